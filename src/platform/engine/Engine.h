@@ -1,0 +1,16 @@
+#pragma once
+// Everything of the headless engine in one include.
+#include "platform/engine/Application.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Player.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Screen.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"

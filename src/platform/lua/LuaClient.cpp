@@ -1,0 +1,95 @@
+#include "platform/lua/LuaClient.h"
+
+#include <utility>
+
+#include "platform/engine/Debug.h"
+#include "platform/engine/GameObject.h"
+#include "platform/lua/LuaConst.h"
+#include "platform/lua/LuaException.h"
+#include "platform/lua/LuaModules.h"
+
+namespace kvl::lua {
+
+namespace {
+
+struct Hooks {
+  LuaClient::RegistrationHook bind;
+  LuaClient::RegistrationHook delegates;
+};
+
+Hooks& RegistrationHooks() {
+  static Hooks hooks;
+  return hooks;
+}
+
+}  // namespace
+
+void LuaClient::SetRegistrationHooks(RegistrationHook bind, RegistrationHook delegates) {
+  RegistrationHooks() = {std::move(bind), std::move(delegates)};
+}
+
+LuaClient::~LuaClient() {
+  if (state_) state_->Close();  // no script runs from a destructor
+}
+
+void LuaClient::Awake() {
+  loader_ = InitLoader();
+  CreateState();
+  OpenLibs();
+  OpenExtraLibs();
+  ClearStack();
+  Bind();
+  StartState();
+  AttachLooper();
+  OnLoadFinished();
+}
+
+std::unique_ptr<LuaFileLoader> LuaClient::InitLoader() { return std::make_unique<LuaFileLoader>(); }
+
+void LuaClient::CreateState() {
+  state_ = std::make_shared<LuaState>();
+  state_->SetLoader(loader_.get());
+}
+
+void LuaClient::OpenLibs() { state_->OpenLibs(); }
+
+void LuaClient::OpenExtraLibs() { OpenExtraModules(*state_, LuaConst::openLuaSocket); }
+
+void LuaClient::ClearStack() { state_->SetTop(0); }
+
+void LuaClient::Bind() {
+  // Copies: a hook may replace the hooks while it runs.
+  const Hooks hooks = RegistrationHooks();
+  if (hooks.bind) hooks.bind(*state_);
+  if (hooks.delegates) hooks.delegates(*state_);
+}
+
+void LuaClient::StartState() { state_->Require(kRuntimeModule); }
+
+void LuaClient::AttachLooper() {
+  std::shared_ptr<engine::GameObject> object = gameObject();
+  if (!object) throw LuaException("LuaClient has no scene object for its looper");
+  std::shared_ptr<LuaLooper> looper = object->AddComponent<LuaLooper>();
+  looper->Attach(state_);
+  looper_ = looper;
+}
+
+void LuaClient::OnDestroy() { Destroy(); }
+
+void LuaClient::OnApplicationQuit() { Destroy(); }
+
+void LuaClient::Destroy() {
+  if (!state_) return;
+  std::shared_ptr<LuaState> state = std::move(state_);  // a second Destroy finds none
+  LuaFunction quit = state->GetFunction("OnApplicationQuit", false);
+  try {
+    quit.PlainCall();
+  } catch (const LuaException& e) {
+    engine::Debug::LogError(e.what());
+  }
+  state->Close();
+  state.reset();
+  loader_.reset();
+}
+
+}  // namespace kvl::lua

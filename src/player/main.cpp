@@ -1,0 +1,96 @@
+// kvlhost: the command-line player.  Boots an install folder through the privacy, boot
+// and game scenes and runs frames until the scripts quit.
+//
+//   kvlhost --install DIR [--persistent DIR]
+//           [--platform desktop|android|iphone|editor|editor-bundles]
+//           [--frames N] [--fast]
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/Config.h"
+#include "player/Scenes.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/Debug.h"
+#include "platform/engine/Player.h"
+#include "platform/engine/SceneManager.h"
+
+namespace fs = std::filesystem;
+using kvl::engine::Application;
+using kvl::engine::RuntimePlatform;
+
+namespace {
+
+struct Options {
+  std::string install;
+  std::string persistent;
+  RuntimePlatform platform = RuntimePlatform::WindowsPlayer;
+  bool editorBundles = false;
+  std::optional<int> frames;
+  bool fast = false;
+};
+
+[[noreturn]] void Usage(const std::string& why) {
+  std::cerr << "kvlhost: " << why << "\n"
+            << "usage: kvlhost --install DIR [--persistent DIR] "
+               "[--platform desktop|android|iphone|editor|editor-bundles] [--frames N] [--fast]\n";
+  std::exit(2);
+}
+
+RuntimePlatform ParsePlatform(const std::string& name, bool& bundles) {
+  bundles = name == "editor-bundles";
+  if (name == "desktop") return RuntimePlatform::WindowsPlayer;
+  if (name == "android") return RuntimePlatform::Android;
+  if (name == "iphone") return RuntimePlatform::IPhonePlayer;
+  if (name == "editor" || name == "editor-bundles") return RuntimePlatform::WindowsEditor;
+  Usage("unknown platform " + name);
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> a(argv + 1, argv + argc);
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= a.size()) Usage(a[i] + " needs a value");
+      return a[++i];
+    };
+    if (a[i] == "--install") o.install = value();
+    else if (a[i] == "--persistent") o.persistent = value();
+    else if (a[i] == "--platform") o.platform = ParsePlatform(value(), o.editorBundles);
+    else if (a[i] == "--frames") {
+      const std::string& n = value();
+      char* end = nullptr;
+      long v = std::strtol(n.c_str(), &end, 10);
+      if (*end != '\0' || v <= 0 || v > 100000000) Usage("bad frame count " + n);
+      o.frames = static_cast<int>(v);
+    } else if (a[i] == "--fast") o.fast = true;
+    else Usage("unknown argument " + a[i]);
+  }
+  if (o.install.empty()) Usage("--install DIR is required");
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = Parse(argc, argv);
+  const fs::path install = fs::absolute(o.install).lexically_normal();
+  if (!fs::is_directory(install)) Usage("no install folder " + install.string());
+
+  kvl::engine::Player player({.virtualClock = o.fast, .maxFrames = o.frames});
+  Application::set_platform(o.platform);
+  Application::set_dataPath((install / "kvlhost_Data").string());
+  Application::set_persistentDataPath(o.persistent.empty() ? (install / "persistent").string()
+                                                           : fs::absolute(o.persistent).string());
+  kvl::player::RegisterScenes({.editorBundles = o.editorBundles});
+  try {
+    kvl::engine::SceneManager::LoadScene(0);
+    return player.Run();
+  } catch (const std::exception& e) {
+    std::cerr << "kvlhost: " << e.what() << "\n";
+    return 1;
+  }
+}
