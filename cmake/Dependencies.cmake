@@ -21,7 +21,7 @@ find_library(LUA_MIME_LIB NAMES lua5.1-mime liblua5.1-mime.so.2 REQUIRED)
 add_library(kvl_deps INTERFACE)
 add_library(kvl::deps ALIAS kvl_deps)
 target_include_directories(kvl_deps INTERFACE ${ASIO_INCLUDE_DIR})
-target_compile_definitions(kvl_deps INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_compile_definitions(kvl_deps INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED ASIO_DISABLE_STD_ALIGNED_ALLOC)
 target_link_libraries(kvl_deps INTERFACE
   PkgConfig::LUAJIT PkgConfig::NETTLE PkgConfig::LIBARCHIVE
   ZLIB::ZLIB BZip2::BZip2 CURL::libcurl OpenSSL::SSL OpenSSL::Crypto

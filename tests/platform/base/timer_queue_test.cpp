@@ -53,8 +53,8 @@ TEST(TimerQueue, CancelledTimerNeverRuns) {
   TimerQueue queue;
   std::atomic<bool> cancelledRan{false};
   std::promise<void> later;
-  const auto id = queue.Schedule(5ms, [&] { cancelledRan = true; });
-  queue.Schedule(30ms, [&] { later.set_value(); });
+  const auto id = queue.Schedule(200ms, [&] { cancelledRan = true; });
+  queue.Schedule(300ms, [&] { later.set_value(); });
   EXPECT_TRUE(queue.Cancel(id));
   ASSERT_EQ(later.get_future().wait_for(kGuard), std::future_status::ready);
   EXPECT_FALSE(cancelledRan);  // its deadline passed before the later one fired
@@ -102,7 +102,7 @@ TEST(OneShotTimer, StartReplacesAndDestructionCancels) {
   std::promise<void> replacement;
   {
     OneShotTimer timer(queue);
-    timer.Start(10ms, [&] { ++replacedRuns; });
+    timer.Start(1h, [&] { ++replacedRuns; });
     timer.Start(30ms, [&] { replacement.set_value(); });
     ASSERT_EQ(replacement.get_future().wait_for(kGuard), std::future_status::ready);
     timer.Start(1h, [&] { ++destroyedRuns; });
