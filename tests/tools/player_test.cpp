@@ -1,0 +1,112 @@
+// The content tool and the player, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/EncryptUtil.h"
+#include "host/Config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome Shell(const std::string& command) {
+  Outcome r{-1, {}};
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  r.status = pclose(p);
+  return r;
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "kvlhost-player-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    src_ = root_ / "src";
+    install_ = root_ / "install";
+    fs::create_directories(src_ / "LuaScript");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  void WriteStart(const std::string& lua) { std::ofstream(src_ / "LuaScript" / "start.lua") << lua; }
+  Outcome Install() {
+    return Shell(std::string(KVL_BIN_DIR) + "/kvl-content install " + src_.string() + " " + install_.string());
+  }
+  Outcome Play(const std::string& args) {
+    return Shell(std::string(KVL_BIN_DIR) + "/kvlhost --install " + install_.string() + " " + args);
+  }
+  fs::path root_, src_, install_;
+};
+
+TEST_F(PlayerTest, ContentToolScramblesChunksAndWritesTheVersion) {
+  const std::string lua = "print('hi')\n-- é ü\n";
+  WriteStart(lua);
+  ASSERT_EQ(Install().status, 0);
+  EXPECT_EQ(ReadAll(install_ / "res" / "Version.php"), std::to_string(kvl::Config::VersionCode));
+  std::string stored = ReadAll(install_ / "res" / "lua" / "LuaScript" / "start.lua");
+  ASSERT_EQ(stored.size(), lua.size());
+  EXPECT_NE(stored, lua);
+  std::vector<uint8_t> bytes(stored.begin(), stored.end());
+  kvl::EncryptUtil::Decrypt(bytes, kvl::EncryptUtil::ScriptKey());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), lua);
+  EXPECT_TRUE(fs::exists(install_ / "res" / "lua" / "kvl" / "runtime.lua"));
+}
+
+TEST_F(PlayerTest, BootsTheStartModuleAndQuitsWhenTheScriptAsks) {
+  WriteStart(R"(
+    local n = 0
+    function dumpstack(e) return tostring(e) end
+    function AppearEvent(obj, code)
+      if code == 6 then
+        n = n + 1
+        if n == 3 then Application.Quit() end
+      elseif code == 18 then print("destroy event") end
+    end
+    function OnApplicationQuit() print("quit after " .. n) end
+    print("started")
+  )");
+  ASSERT_EQ(Install().status, 0);
+  Outcome r = Play("--fast");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("started"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("destroy event"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("quit after 3"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(install_ / "_Temp0"));
+}
+
+TEST_F(PlayerTest, FrameLimitEndsARunThatNeverQuits) {
+  WriteStart("function dumpstack(e) return tostring(e) end\nfunction OnApplicationQuit() print('closed') end");
+  ASSERT_EQ(Install().status, 0);
+  Outcome r = Play("--fast --frames 5");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("closed"), std::string::npos) << r.out;
+}
+
+TEST_F(PlayerTest, BadArgumentsAndMissingContentAreClearErrors) {
+  EXPECT_NE(Shell(std::string(KVL_BIN_DIR) + "/kvlhost").status, 0);
+  EXPECT_NE(Play("--platform toaster").out.find("unknown platform"), std::string::npos);
+  fs::create_directories(install_);
+  Outcome r = Play("--fast --frames 3");  // nothing installed: no chunks at all
+  EXPECT_NE(r.out.find("File Not Exists!path:"), std::string::npos) << r.out;
+}
+
+}  // namespace
