@@ -184,6 +184,24 @@ void ScriptComponent::StepRoutines(bool endOfFrame) {
   std::erase_if(routines_, [](const auto& r) { return !r->alive; });
 }
 
+bool ScriptComponent::ReceivesEvents() const {
+  return awoken_ && enabledDelivered_ && !IsBeingDestroyed() && !IsPendingDestroy();
+}
+
+void ScriptComponent::SendToObject(GameObject& go, const char* callback,
+                                   const std::function<void(ScriptComponent&)>& fn) {
+  auto keep = go.shared_from_this();
+  auto comps = go.components();  // callbacks may add or remove components
+  for (const auto& c : comps) {
+    auto* s = dynamic_cast<ScriptComponent*>(c.get());
+    if (s && s->ReceivesEvents()) InvokeCallback(*s, callback, [&] { fn(*s); });
+  }
+}
+
+void EditorReset(ScriptComponent& c) {
+  InvokeCallback(c, "Reset", [&] { c.Reset(); });
+}
+
 std::vector<std::shared_ptr<ScriptComponent>> ScriptComponent::Live() {
   std::vector<std::shared_ptr<ScriptComponent>> out;
   for (const auto& s : TheWorld().LiveScripts())

@@ -15,6 +15,12 @@
 //   OnDestroy   once, on destruction, if it had awoken.
 //   OnApplicationPause/Focus  to active and enabled components when the player raises them.
 //   OnApplicationQuit         once to every awoken, live component when the player quits.
+//   OnMouseDown/OnMouseUp     press and release of the left mouse button on the object's
+//                             collider (Physics.h), before FixedUpdate.
+//   OnBecameVisible/OnBecameInvisible  its object's Renderer changed visibility (Renderer.h),
+//                             in the render step.
+//   Reset       editor only: restore the defaults; the player never calls it (EditorReset).
+// The input and visibility callbacks go to awoken, active and enabled components only.
 // A failure escaping a callback becomes an Exception line in the engine log and the
 // frame goes on with the next component.
 //
@@ -109,6 +115,11 @@ class ScriptComponent : public Behaviour {
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationFocus(bool focused) {}
   virtual void OnApplicationQuit() {}
+  virtual void OnMouseDown() {}
+  virtual void OnMouseUp() {}
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
+  virtual void Reset() {}
 
   // Throws std::invalid_argument for an empty step and std::logic_error once destroyed.
   RoutineHandle StartRoutine(RoutineStep step);
@@ -123,6 +134,12 @@ class ScriptComponent : public Behaviour {
   // Live script components in creation order (a snapshot).  Forwarders of further engine
   // events walk this list and call through InvokeCallback().
   static std::vector<std::shared_ptr<ScriptComponent>> Live();
+  // Awoken, active, enabled and not on its way out: may receive input and visibility events.
+  bool ReceivesEvents() const;
+  // Calls `fn(component)` through InvokeCallback(callback) for each script component of
+  // `go` that ReceivesEvents(), in component order.
+  static void SendToObject(GameObject& go, const char* callback,
+                           const std::function<void(ScriptComponent&)>& fn);
 
  protected:
   void DestroyNow() override;
@@ -162,5 +179,8 @@ bool InvokeCallback(const Object& self, const char* callback, F&& fn) noexcept {
   }
   return false;
 }
+
+// Editor hook: runs `c.Reset()` as the engine callback "Reset".
+void EditorReset(ScriptComponent& c);
 
 }  // namespace kvl::engine

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/engine/Internal.h"
+#include "platform/engine/RectTransform.h"
 
 namespace kvl::engine {
 
@@ -43,8 +44,16 @@ GameObject::GameObject(std::string name) : Object(std::move(name)) {}
 GameObject::~GameObject() = default;
 
 std::shared_ptr<GameObject> GameObject::Create(std::string name) {
+  return CreateWith(std::move(name), std::shared_ptr<Transform>(new Transform()));
+}
+
+std::shared_ptr<GameObject> GameObject::CreateUI(std::string name) {
+  return CreateWith(std::move(name), std::shared_ptr<RectTransform>(new RectTransform()));
+}
+
+std::shared_ptr<GameObject> GameObject::CreateWith(std::string name, std::shared_ptr<Transform> transform) {
   std::shared_ptr<GameObject> go(new GameObject(std::move(name)));
-  go->transform_ = std::shared_ptr<Transform>(new Transform());
+  go->transform_ = std::move(transform);
   go->transform_->gameObject_ = go.get();
   go->components_.push_back(go->transform_);
   World& w = TheWorld();

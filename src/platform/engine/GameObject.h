@@ -23,6 +23,8 @@ class GameObject : public Object {
  public:
   // Makes a new, active root object in the active scene.
   static std::shared_ptr<GameObject> Create(std::string name = "New Game Object");
+  // The same, for an interface element: its Transform is a RectTransform.
+  static std::shared_ptr<GameObject> CreateUI(std::string name = "New Game Object");
   ~GameObject() override;
   const char* TypeName() const override { return "GameObject"; }
 
@@ -35,7 +37,7 @@ class GameObject : public Object {
   template <class T, class... A>
   std::shared_ptr<T> AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
-    static_assert(!std::is_same_v<T, Transform>, "every object already has its Transform");
+    static_assert(!std::is_base_of_v<Transform, T>, "every object already has its Transform (CreateUI for a RectTransform)");
     CheckCanAdd();
     auto c = std::make_shared<T>(std::forward<A>(args)...);
     Attach(c);
@@ -109,6 +111,7 @@ class GameObject : public Object {
   friend class Component;
   friend class Transform;
   friend struct EngineAccess;
+  static std::shared_ptr<GameObject> CreateWith(std::string name, std::shared_ptr<Transform> transform);
   void CheckCanAdd() const;
   void Attach(std::shared_ptr<Component> c);
   void RefreshHierarchy();

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/engine/Application.h"
+#include "platform/engine/EngineEvents.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Internal.h"
 #include "platform/engine/Time.h"
@@ -94,6 +95,7 @@ void Player::Reset() {
   ResetApplication();
   ResetScreen();
   Input::ResetInput();
+  ResetEvents();
   LayerMask::ResetLayerNames();
 }
 
@@ -117,6 +119,7 @@ void Player::RunFrame() {
     }
   } guard{*this};
   BeginFrameTime(NextDelta());
+  BeginFrameEvents();
   TheWorld().inStep = true;
   RunSteps();
   TheWorld().inStep = false;
@@ -129,18 +132,21 @@ void Player::RunFrame() {
 void Player::RunSteps() {
   Step(CompleteSceneLoads);
   Step(StartStep);
+  Step(SendMouseEvents);
   Step([] { RunFixedSteps([] { ForEachScript("FixedUpdate", [](ScriptComponent& s) { s.FixedUpdate(); }); }); });
   Step([] {
     ForEachScript("Update", [](ScriptComponent& s) { s.Update(); });
     RunDueDelayedDestroys(Time::time());
   });
   Step([] { RoutineStep(false); });
+  Step([] { StepAnimations(Time::deltaTime()); });
   Step([] { ForEachScript("LateUpdate", [](ScriptComponent& s) { s.LateUpdate(); }); });
   Step([this] { RenderStep(); });
   Step([] { RoutineStep(true); });
 }
 
 void Player::RenderStep() {
+  RenderEvents();
   auto hooks = renderHooks_;
   for (const auto& h : hooks) {
     if (h->removed) continue;
@@ -153,6 +159,7 @@ void Player::RenderStep() {
       detail::ReportCallbackFailure(nullptr);
     }
   }
+  EndRenderEvents();
 }
 
 int Player::Run() {

@@ -9,15 +9,18 @@
 //      frame, clamped to Time::maximumDeltaTime())
 //   2. pending asynchronous scene loads complete
 //   3. Start of components waiting for it
-//   4. FixedUpdate, once per whole fixed step accumulated in game time
-//   5. Update, of started, active and enabled components in creation order; then
+//   4. mouse events on colliders (OnMouseDown/OnMouseUp, Physics.h)
+//   5. FixedUpdate, once per whole fixed step accumulated in game time
+//   6. Update, of started, active and enabled components in creation order; then
 //      delayed destroys that fell due
-//   6. routines
-//   7. LateUpdate
-//   8. render hooks, in the order added
-//   9. end-of-frame routines
-//  10. end-of-frame input reset
-//  11. after a quit request: Shutdown()
+//   7. routines
+//   8. animations (Animation.h)
+//   9. LateUpdate
+//  10. render: particles advance, renderer visibility (Renderer.h), then the render
+//      hooks in the order added; the frame then counts as rendered (ScreenCapture.h)
+//  11. end-of-frame routines
+//  12. end-of-frame input reset
+//  13. after a quit request: Shutdown()
 // Destroy() calls made during a step take effect at the end of that step.
 #include <functional>
 #include <memory>

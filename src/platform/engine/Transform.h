@@ -78,12 +78,12 @@ class Transform : public Component {
   void LookAt(Vector3 worldPoint, Vector3 worldUp = Vector3::up());
 
  protected:
+  Transform() = default;  // objects make their own; RectTransform derives
   void DestroyNow() override;
 
  private:
   friend class GameObject;
   friend struct EngineAccess;
-  Transform() = default;
   Vector3 LocalPoint(Vector3 p) const;         // local -> parent space
   Vector3 InverseLocalPoint(Vector3 p) const;  // parent space -> local
   void Unlink();

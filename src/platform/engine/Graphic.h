@@ -1,0 +1,62 @@
+#pragma once
+// Interface graphics: elements drawn by a canvas and hit by its raycaster.  A graphic
+// needs a RectTransform (an object made with GameObject::CreateUI()); on an object with
+// a plain Transform it is never hit and never drawn.
+#include <memory>
+#include <string>
+
+#include "platform/engine/Canvas.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Texture2D.h"
+
+namespace kvl::engine {
+
+class Graphic : public Behaviour {
+ public:
+  const char* TypeName() const override { return "Graphic"; }
+
+  Color color = Color::white();
+  bool raycastTarget = true;
+
+  // Null when the object has no RectTransform or the graphic is destroyed.
+  std::shared_ptr<RectTransform> rectTransform() const;
+  // The nearest Canvas on this object or above it, or null.
+  std::shared_ptr<Canvas> canvas() const;
+  // A raycast target whose rectangle contains the screen point.
+  bool Raycast(Vector2 screenPoint) const;
+};
+
+class Image : public Graphic {
+ public:
+  enum class Type { Simple, Filled };
+
+  const char* TypeName() const override { return "Image"; }
+
+  std::shared_ptr<Sprite> sprite;
+  Type type = Type::Simple;
+  float fillAmount() const { return fillAmount_; }
+  // Clamped to 0..1; a Filled image shows that fraction from its left edge.
+  void set_fillAmount(float amount);
+
+ private:
+  float fillAmount_ = 1;
+};
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight
+};
+
+class Text : public Graphic {
+ public:
+  const char* TypeName() const override { return "Text"; }
+
+  std::string text;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  int fontSize = 14;
+};
+
+}  // namespace kvl::engine
