@@ -1,0 +1,252 @@
+#include "platform/base/Https.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <memory>
+#include <mutex>
+
+namespace kvl::base {
+
+// ---- the process-wide check list ----
+
+namespace {
+
+struct CheckList {
+  std::mutex m;
+  std::vector<std::pair<CertificateCheckId, std::shared_ptr<const CertificateCheck>>> checks;
+  CertificateCheckId nextId = 1;
+};
+
+CheckList& Checks() {
+  static CheckList* list = new CheckList;  // never destroyed: transfers may run at exit
+  return *list;
+}
+
+// Runs every check on a snapshot, outside the lock, in installation order.
+bool AllChecksAccept(const ServerCertificate& cert) {
+  std::vector<std::shared_ptr<const CertificateCheck>> snapshot;
+  {
+    std::lock_guard lock(Checks().m);
+    for (const auto& [id, check] : Checks().checks) snapshot.push_back(check);
+  }
+  for (const auto& check : snapshot) {
+    try {
+      if (!(*check)(cert)) return false;
+    } catch (...) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+CertificateCheckId AddCertificateCheck(CertificateCheck check) {
+  if (!check) throw std::invalid_argument("AddCertificateCheck: empty check");
+  std::lock_guard lock(Checks().m);
+  CertificateCheckId id = Checks().nextId++;
+  Checks().checks.emplace_back(id, std::make_shared<const CertificateCheck>(std::move(check)));
+  return id;
+}
+
+void RemoveCertificateCheck(CertificateCheckId id) {
+  std::lock_guard lock(Checks().m);
+  std::erase_if(Checks().checks, [id](const auto& entry) { return entry.first == id; });
+}
+
+std::size_t certificateCheckCount() {
+  std::lock_guard lock(Checks().m);
+  return Checks().checks.size();
+}
+
+// ---- certificate verification during the handshake ----
+
+namespace {
+
+struct Transfer {
+  std::string host;  // without IPv6 brackets
+  bool rejected = false;
+  std::string body;
+  std::size_t maxBody = 0;
+  bool bodyTooLong = false;
+};
+
+std::string NameLine(const X509_NAME* name) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
+  X509_NAME_print_ex(bio.get(), name, 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
+  char* data = nullptr;
+  long n = BIO_get_mem_data(bio.get(), &data);
+  return std::string(data, static_cast<std::size_t>(n));
+}
+
+bool HostMatches(X509* cert, const std::string& host) {
+  if (X509_check_ip_asc(cert, host.c_str(), 0) == 1) return true;
+  return X509_check_host(cert, host.data(), host.size(), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
+}
+
+ServerCertificate Describe(X509_STORE_CTX* store, const std::string& host, bool chainOk) {
+  ServerCertificate info;
+  info.host = host;
+  X509* leaf = X509_STORE_CTX_get0_cert(store);
+  if (!leaf) {
+    info.policyErrors = RemoteCertificateNotAvailable;
+    return info;
+  }
+  info.subject = NameLine(X509_get_subject_name(leaf));
+  info.issuer = NameLine(X509_get_issuer_name(leaf));
+  int len = i2d_X509(leaf, nullptr);
+  if (len > 0) {
+    info.der.resize(static_cast<std::size_t>(len));
+    unsigned char* out = info.der.data();
+    i2d_X509(leaf, &out);
+  }
+  if (!chainOk) {
+    info.policyErrors |= RemoteCertificateChainErrors;
+    info.chainError = X509_verify_cert_error_string(X509_STORE_CTX_get_error(store));
+  }
+  if (!HostMatches(leaf, host)) info.policyErrors |= RemoteCertificateNameMismatch;
+  return info;
+}
+
+// Replaces the library's chain verification with: the same verification, then our host
+// check, then every installed check.  The transfer library still checks the host name
+// itself after the handshake.
+int VerifyServer(X509_STORE_CTX* store, void* arg) {
+  auto* transfer = static_cast<Transfer*>(arg);
+  bool chainOk = X509_verify_cert(store) == 1;
+  ServerCertificate info = Describe(store, transfer->host, chainOk);
+  bool accepted = AllChecksAccept(info) && info.policyErrors == SslPolicyNone;
+  if (accepted) return 1;
+  if (chainOk) X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+  transfer->rejected = true;
+  return 0;
+}
+
+CURLcode SetUpContext(CURL*, void* sslCtx, void* arg) {
+  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslCtx), VerifyServer, arg);
+  return CURLE_OK;
+}
+
+size_t CollectBody(char* data, size_t size, size_t count, void* arg) {
+  auto* transfer = static_cast<Transfer*>(arg);
+  size_t n = size * count;
+  if (transfer->body.size() + n > transfer->maxBody) {
+    transfer->bodyTooLong = true;
+    return 0;  // aborts the transfer
+  }
+  transfer->body.append(data, n);
+  return n;
+}
+
+// ---- transfers ----
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw HttpsError("HTTPS client start failed", -1, false);
+  });
+}
+
+using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+std::string HostOf(const std::string& url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+  char* host = nullptr;
+  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(u.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
+    throw HttpsError("not a valid URL: " + url, CURLE_URL_MALFORMAT, false);
+  std::string h(host);
+  curl_free(host);
+  if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  return h;
+}
+
+// Every option that matters for safety is set here and nowhere else.
+void Configure(CURL* curl, const std::string& url, const HttpsOptions& options, Transfer& transfer, char* errors) {
+  auto set = [&](CURLoption option, auto value) {
+    CURLcode rc = curl_easy_setopt(curl, option, value);
+    if (rc != CURLE_OK) throw HttpsError(std::string("HTTPS client set-up: ") + curl_easy_strerror(rc), rc, false);
+  };
+  set(CURLOPT_ERRORBUFFER, errors);
+  set(CURLOPT_URL, url.c_str());
+  set(CURLOPT_PROTOCOLS_STR, "https");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  set(CURLOPT_FOLLOWLOCATION, 1L);
+  set(CURLOPT_MAXREDIRS, 5L);
+  set(CURLOPT_NOSIGNAL, 1L);
+  set(CURLOPT_TIMEOUT_MS, options.timeoutMs);
+  set(CURLOPT_SSL_VERIFYPEER, 1L);
+  set(CURLOPT_SSL_VERIFYHOST, 2L);
+  // Resumed sessions skip certificate checks; every connection must run them.
+  set(CURLOPT_SSL_SESSIONID_CACHE, 0L);
+  set(CURLOPT_SSL_CTX_FUNCTION, SetUpContext);
+  set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&transfer));
+  if (!options.caFile.empty()) set(CURLOPT_CAINFO, options.caFile.c_str());
+  set(CURLOPT_WRITEFUNCTION, CollectBody);
+  set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+}
+
+HttpResponse Perform(CURL* curl, Transfer& transfer, const char* errors, const std::string& url) {
+  CURLcode rc = curl_easy_perform(curl);
+  if (rc != CURLE_OK) {
+    std::string detail = *errors ? errors : curl_easy_strerror(rc);
+    if (transfer.bodyTooLong) detail = "answer longer than the allowed size";
+    bool rejected = transfer.rejected || rc == CURLE_PEER_FAILED_VERIFICATION;
+    throw HttpsError("HTTPS request to " + url + " failed: " + detail, rc, rejected);
+  }
+  HttpResponse response;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  response.body = std::move(transfer.body);
+  return response;
+}
+
+std::string FormBody(CURL* curl, const std::vector<std::pair<std::string, std::string>>& fields) {
+  auto escape = [curl](const std::string& text) {
+    std::unique_ptr<char, decltype(&curl_free)> e(curl_easy_escape(curl, text.data(), static_cast<int>(text.size())),
+                                                  curl_free);
+    if (!e) throw HttpsError("cannot encode form field", CURLE_OUT_OF_MEMORY, false);
+    return std::string(e.get());
+  };
+  std::string body;
+  for (const auto& [name, value] : fields) {
+    if (!body.empty()) body += '&';
+    body += escape(name);
+    body += '=';
+    body += escape(value);
+  }
+  return body;
+}
+
+template <class Extra>
+HttpResponse Request(const std::string& url, const HttpsOptions& options, Extra&& extra) {
+  GlobalInit();
+  Transfer transfer;
+  transfer.host = HostOf(url);
+  transfer.maxBody = options.maxBodyBytes;
+  Easy curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) throw HttpsError("HTTPS client: no transfer handle", CURLE_FAILED_INIT, false);
+  char errors[CURL_ERROR_SIZE] = {};
+  Configure(curl.get(), url, options, transfer, errors);
+  extra(curl.get());
+  return Perform(curl.get(), transfer, errors, url);
+}
+
+}  // namespace
+
+HttpResponse HttpsGet(const std::string& url, const HttpsOptions& options) {
+  return Request(url, options, [](CURL*) {});
+}
+
+HttpResponse HttpsPostForm(const std::string& url, const std::vector<std::pair<std::string, std::string>>& fields,
+                           const HttpsOptions& options) {
+  return Request(url, options, [&](CURL* curl) {
+    std::string body = FormBody(curl, fields);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+  });
+}
+
+}  // namespace kvl::base
