@@ -1,10 +1,14 @@
 // kvl-content: builds an install folder from game content.
 //
 //   kvl-content install SRC INSTALL_DIR [--runtime DIR]
+//   kvl-content bundle SRC OUT_DIR [--platform Window|Android|IOS]
 //
 // Writes INSTALL_DIR/res/Version.php (the decimal version code) and every SRC/**/*.lua,
 // plus the binding runtime's own chunks, as INSTALL_DIR/res/lua/<relative path>,
 // scrambled with the script key while scripts are stored scrambled.
+//
+// bundle writes the asset bundles of SRC and the platform manifest bundle into OUT_DIR
+// (Bundles.h); OUT_DIR is usually INSTALL_DIR/res.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Bundles.h"
 #include "core/EncryptUtil.h"
 #include "host/Config.h"
 
@@ -47,14 +52,29 @@ int InstallChunks(const fs::path& from, const fs::path& to) {
 }
 
 int Usage() {
-  std::cerr << "usage: kvl-content install SRC INSTALL_DIR [--runtime DIR]\n";
+  std::cerr << "usage: kvl-content install SRC INSTALL_DIR [--runtime DIR]\n"
+               "       kvl-content bundle SRC OUT_DIR [--platform Window|Android|IOS]\n";
   return 2;
+}
+
+int Bundle(const std::vector<std::string>& args) {
+  if (args.size() != 3 && !(args.size() == 5 && args[3] == "--platform")) return Usage();
+  const std::string platform = args.size() == 5 ? args[4] : "Window";
+  try {
+    auto plans = kvl::content::BuildBundles(args[1], args[2], platform);
+    std::cout << "wrote " << plans.size() << " bundles and the manifest " << platform << " into " << args[2] << "\n";
+  } catch (const std::exception& e) {
+    std::cerr << "kvl-content: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "bundle") return Bundle(args);
   if (args.size() < 3 || args[0] != "install") return Usage();
   fs::path src = args[1], install = args[2];
   fs::path runtime = KVL_RUNTIME_CHUNKS_DIR;

@@ -2,6 +2,7 @@
 // The one choke point where native failures become Lua errors.  A C function
 // written as `int Impl(lua_State*)` may throw; Guarded<Impl> catches, leaves the
 // C++ frame (so no destructor is live) and only then raises the Lua error.
+#include <cxxabi.h>
 #include <lua.hpp>
 
 #include <exception>
@@ -39,6 +40,9 @@ GuardResult RunGuarded(lua_State* L) noexcept {
   } catch (const std::exception& e) {
     lua_pushstring(L, e.what());
   } catch (...) {
+    // A Lua error raised inside Impl unwinds as a foreign exception; its value
+    // is already on the stack top and is raised again after the frame.
+    if (!abi::__cxa_current_exception_type()) return {0, 0, true};
     lua_pushliteral(L, "unknown native failure");
   }
   return {0, 0, true};

@@ -1,0 +1,17 @@
+#pragma once
+// Everything a <Class>Wrap needs: registration, member shapes, the readers of
+// every parameter kind, script objects and the layer's own types.
+#include "platform/lua/bind/Callback.h"
+#include "platform/lua/bind/ClassInfo.h"
+#include "platform/lua/bind/Enum.h"
+#include "platform/lua/bind/Int64.h"
+#include "platform/lua/bind/LayerTypes.h"
+#include "platform/lua/bind/LuaRef.h"
+#include "platform/lua/bind/NativeArray.h"
+#include "platform/lua/bind/Readers.h"
+#include "platform/lua/bind/Registrar.h"
+#include "platform/lua/bind/ScriptObject.h"
+#include "platform/lua/bind/Shapes.h"
+#include "platform/lua/bind/TypeName.h"
+#include "platform/lua/bind/TypeObject.h"
+#include "platform/lua/bind/Vectors.h"

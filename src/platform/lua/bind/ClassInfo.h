@@ -1,0 +1,174 @@
+#pragma once
+// Process-wide descriptors of the native types that scripts can see.
+//
+// One ClassInfo per C++ type (Class<T>()), shared by every state.  It carries the
+// typed operations the untyped script-object code needs: the cast to the script
+// base, dynamic downcasts to registered children, the complete-object address used
+// for identity, the engine-object view and the native text form.  Names and the
+// base link are fixed by the first registration of the class; every later
+// registration (another state) gives the same values.
+#include <lua.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/engine/Object.h"
+
+namespace kvl::lua {
+
+// Script base of a class with no bound ancestor (the root object type).
+struct Root {};
+
+class ClassInfo {
+ public:
+  using Cast = void* (*)(void*);
+  // A pointer typed as this class, re-typed as the most derived process-known class.
+  struct Resolved {
+    void* ptr;
+    const ClassInfo* info;
+  };
+
+  explicit ClassInfo(const std::type_info& type) : type_(&type) {}
+  ClassInfo(const ClassInfo&) = delete;
+  ClassInfo& operator=(const ClassInfo&) = delete;
+
+  const std::type_info& type() const { return *type_; }
+
+  // "" until the class is registered (or named by its kScriptName).
+  std::string_view fullName() const { return named_.load(std::memory_order_acquire) ? fullName_ : std::string_view(); }
+  std::string_view name() const { return named_.load(std::memory_order_acquire) ? name_ : std::string_view(); }
+  // The full name, or the C++ name for a class never named.
+  std::string PrintableName() const;
+  void SetNames(std::string_view name, std::string_view ns);
+
+  const ClassInfo* base() const { return base_.load(std::memory_order_acquire); }
+  void* ToBase(void* p) const { return toBase_(p); }
+  void SetBase(const ClassInfo* base, Cast toBase);
+  // Registered children and their dynamic downcasts (polymorphic parents only).
+  struct Child {
+    const ClassInfo* info;
+    Cast fromParent;
+  };
+  void AddChild(const ClassInfo* child, Cast fromParent);
+  std::vector<Child> children() const;
+
+  // Typed operations, set when the descriptor is made.
+  bool polymorphic = false;
+  Resolved (*resolve)(void* p) = nullptr;         // most derived known class of *p
+  const void* (*identity)(void* p) = nullptr;     // complete-object address
+  engine::Object* (*asEngine)(void* p) = nullptr; // null for non-engine classes
+  std::string (*text)(void* p) = nullptr;         // native text form
+  void (*autoRegister)(lua_State* L) = nullptr;   // makes the class table on first use
+
+ private:
+  const std::type_info* type_;
+  std::atomic<bool> named_{false};
+  std::string name_, fullName_;
+  std::atomic<const ClassInfo*> base_{nullptr};
+  Cast toBase_ = nullptr;
+  mutable std::mutex mutex_;  // guards naming, the base link and children_
+  std::vector<Child> children_;
+};
+
+template <class T>
+ClassInfo& Class();
+
+namespace detail {
+
+// The descriptor of exactly this dynamic type, or null when none was made.
+const ClassInfo* FindClass(const std::type_info& type);
+void AddClass(ClassInfo& info);
+// Walks down the registered children of `from` with dynamic casts.
+ClassInfo::Resolved Descend(void* p, const ClassInfo* from);
+
+template <class T>
+ClassInfo::Resolved Resolve(void* p) {
+  if constexpr (std::is_polymorphic_v<T>) {
+    T* t = static_cast<T*>(p);
+    const std::type_info& dyn = typeid(*t);
+    if (dyn == typeid(T)) return {p, &Class<T>()};
+    // The complete object is exactly of the found class, so its address is a
+    // valid pointer to that class.
+    if (const ClassInfo* exact = FindClass(dyn)) return {const_cast<void*>(dynamic_cast<const void*>(t)), exact};
+    return Descend(p, &Class<T>());
+  } else {
+    return {p, &Class<T>()};
+  }
+}
+
+template <class T>
+const void* Identity(void* p) {
+  if constexpr (std::is_polymorphic_v<T>) {
+    return dynamic_cast<const void*>(static_cast<T*>(p));
+  } else {
+    return p;
+  }
+}
+
+template <class T>
+std::string TextOf(void* p) {
+  const T& t = *static_cast<T*>(p);
+  if constexpr (requires { { t.ToString() } -> std::convertible_to<std::string>; }) {
+    return t.ToString();
+  } else {
+    return Class<T>().PrintableName();
+  }
+}
+
+template <class T>
+engine::Object* AsEngine(void* p) {
+  return static_cast<T*>(p);
+}
+
+template <class T>
+void MakeClassInfo(ClassInfo& info) {
+  info.polymorphic = std::is_polymorphic_v<T>;
+  info.resolve = &Resolve<T>;
+  info.identity = &Identity<T>;
+  info.text = &TextOf<T>;
+  if constexpr (std::is_base_of_v<engine::Object, T>) info.asEngine = &AsEngine<T>;
+  if constexpr (requires { T::kScriptName; }) info.SetNames(T::kScriptName, "");
+  AddClass(info);
+}
+
+template <class T, class Base>
+void* UpCast(void* p) {
+  return static_cast<Base*>(static_cast<T*>(p));
+}
+
+template <class T, class Base>
+void* DownCast(void* p) {
+  return dynamic_cast<T*>(static_cast<Base*>(p));
+}
+
+}  // namespace detail
+
+template <class T>
+ClassInfo& Class() {
+  static_assert(std::is_same_v<T, std::remove_cvref_t<T>>, "Class<T> takes a plain type");
+  static ClassInfo* info = [] {
+    auto* made = new ClassInfo(typeid(T));  // lives for the process
+    detail::MakeClassInfo<T>(*made);
+    return made;
+  }();
+  return *info;
+}
+
+// Declares Base as the script base of T (idempotent): the typed upcast, and the
+// dynamic downcast when Base is polymorphic.
+template <class T, class Base>
+void LinkBase() {
+  if constexpr (!std::is_same_v<Base, Root>) {
+    static_assert(std::is_base_of_v<Base, T>, "the script base must be a C++ base of the class");
+    Class<T>().SetBase(&Class<Base>(), &detail::UpCast<T, Base>);
+    if constexpr (std::is_polymorphic_v<Base>) Class<Base>().AddChild(&Class<T>(), &detail::DownCast<T, Base>);
+  }
+}
+
+}  // namespace kvl::lua

@@ -1,0 +1,78 @@
+#include "platform/lua/bind/Readers.h"
+
+#include "platform/lua/bind/Shapes.h"
+
+namespace kvl::lua {
+
+namespace detail {
+
+std::string GotName(lua_State* L, int idx) {
+  if (const BoxHeader* box = ToAnyBox(L, idx)) return box->info->PrintableName();
+  return luaL_typename(L, idx);
+}
+
+void ThrowExpected(lua_State* L, int idx, std::string_view expected) {
+  throw ArgError(idx, std::string(expected) + " expected, got " + luaL_typename(L, idx));
+}
+
+void ThrowExpectedObject(lua_State* L, int idx, std::string_view expected) {
+  throw ArgError(idx, std::string(expected) + " expected, got " + GotName(L, idx));
+}
+
+std::string MemberLabel(lua_State* L, const ClassInfo& cls, const char* member) {
+  if (const char* label = lua_tostring(L, lua_upvalueindex(1))) return label;
+  return cls.PrintableName() + "." + member;
+}
+
+void ThrowNullReference(lua_State* L, const ClassInfo& cls) {
+  throw std::runtime_error("null reference: " + MemberLabel(L, cls, "?") + " called on a nil or destroyed object");
+}
+
+void ThrowNoForm(lua_State* L, const ClassInfo& cls, bool ctor) {
+  if (ctor) throw std::runtime_error("invalid arguments to ctor method: " + MemberLabel(L, cls, "New"));
+  throw std::runtime_error("invalid arguments to method: " + MemberLabel(L, cls, "?"));
+}
+
+void ThrowIndexNil(lua_State* L, int nameIdx) {
+  const char* name = lua_tostring(L, nameIdx);
+  throw std::runtime_error(std::string("attempt to index ") + (name ? name : "?") + " on a nil value");
+}
+
+void ThrowCast(lua_State*, const ObjectBox& box, const ClassInfo& to) {
+  throw std::runtime_error("cannot cast " + box.h.info->PrintableName() + " to " + to.PrintableName());
+}
+
+}  // namespace detail
+
+Value Arg<Value>::Read(lua_State* L, int idx) {
+  switch (lua_type(L, idx)) {
+    case LUA_TNONE:
+    case LUA_TNIL:
+      return {};
+    case LUA_TBOOLEAN:
+      return Value(lua_toboolean(L, idx) != 0);
+    case LUA_TNUMBER:
+      return Value(static_cast<double>(lua_tonumber(L, idx)));
+    case LUA_TSTRING: {
+      size_t len = 0;
+      const char* s = lua_tolstring(L, idx, &len);
+      return Value(std::string(s, len));
+    }
+    case LUA_TFUNCTION:
+      return Value(LuaFunction::FromStack(L, idx));
+    default:
+      break;
+  }
+  if (ObjectBox* box = ToObjectBox(L, idx)) {
+    auto held = std::make_shared<detail::HeldObject>(detail::HeldObject{box->keep, box->ptr, box->h.info});
+    return Value(ObjectValue{std::move(held), &detail::PushHeldObject});
+  }
+  // Tables and every other value travel as references to themselves.
+  LuaRef ref = LuaRef::FromStack(L, idx);
+  if (!ref.IsAlive()) return {};
+  return Value(ObjectValue{std::make_shared<LuaRef>(std::move(ref)), [](lua_State* L, const std::shared_ptr<void>& p) {
+                             static_cast<const LuaRef*>(p.get())->PushTo(L);
+                           }});
+}
+
+}  // namespace kvl::lua

@@ -1,0 +1,58 @@
+#pragma once
+// Shared fixture of the binding tests: a state with the layer's own types, plus
+// helpers that run Lua and report values or error texts as strings.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "LuaTestSupport.h"
+#include "platform/lua/bind/Bind.h"
+
+namespace kvl::lua::test {
+
+class BindTest : public ::testing::Test {
+ protected:
+  BindTest() : state(NewState()) { OpenLayerTypes(*state); }
+
+  // Registers into the global table, as the module tree does.
+  template <class F>
+  void Global(F&& registerFn) {
+    Registrar r(*state);
+    r.BeginModule("");
+    registerFn(r);
+    r.EndModule();
+  }
+
+  void Run(const std::string& chunk) { state->DoString(chunk); }
+
+  // tostring() of a Lua expression's value, or "error: " and the error text.
+  std::string Eval(const std::string& expr) { return EvalIn(*state, expr); }
+
+  static std::string EvalIn(LuaState& s, const std::string& expr) {
+    s.DoString("local ok, v = pcall(function() return " + expr +
+               " end) __result = ok and tostring(v) or ('error: ' .. tostring(v))");
+    return s.GetGlobal("__result").Get<std::string>();
+  }
+
+  // Expects `expected` exactly, or for "error: ..." an error containing that text.
+  void Expect(const std::string& expr, const std::string& expected) {
+    const std::string got = Eval(expr);
+    if (expected.rfind("error: ", 0) == 0) {
+      EXPECT_THAT(got, ::testing::StartsWith("error: ")) << expr;
+      EXPECT_THAT(got, ::testing::HasSubstr(expected.substr(7))) << expr;
+    } else {
+      EXPECT_EQ(got, expected) << expr;
+    }
+  }
+
+  std::unique_ptr<LuaState> state;
+};
+
+struct Case {
+  const char* expr;
+  const char* expected;
+};
+
+}  // namespace kvl::lua::test
