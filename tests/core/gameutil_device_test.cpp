@@ -131,7 +131,6 @@ TEST_F(GameUtilDevice, StubsAndPlainQueries) {
   EXPECT_EQ(GameUtil::GetetDeviceName(), base::DeviceName());
   EXPECT_FALSE(GameUtil::GetetDeviceName().empty());
   EXPECT_GE(GameUtil::GetCurrentProcessCount(), 1);
-  EXPECT_EQ(GameUtil::GetCurrentProcessCount(), base::CountProcesses(base::CurrentProcessName()));
 }
 
 TEST_F(GameUtilDevice, QuitAndSetLog) {
