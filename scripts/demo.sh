@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 BIN=${BUILD_DIR:-build}/bin
 INSTALL=${BUILD_DIR:-build}/demo-install
 rm -rf "$INSTALL"
-"$BIN/kvl-content" install content/demo "$INSTALL"
+"$BIN/kvl-content" install content/demo "$INSTALL" --first-run
 
 SERVER_PID=
 if [ -x "$BIN/kvl-gameserver" ]; then

@@ -35,9 +35,9 @@ std::string Root(const char* name, const char* fallback) {
 }
 }  // namespace
 
-std::string ServerRoots::AssetBundle() { return Root("ASSET_BUNDLE_ROOT", "http://127.0.0.1:8601/"); }
-std::string ServerRoots::ObjectStorage() { return Root("OBJECT_STORAGE_ROOT", "http://127.0.0.1:8602/"); }
-std::string ServerRoots::Notice() { return Root("NOTICE_ROOT", "http://127.0.0.1:8603/"); }
-std::string ServerRoots::ErrorCollect() { return Root("ERROR_COLLECT_ROOT", "http://127.0.0.1:8604/"); }
+std::string ServerRoots::AssetBundle() { return Root("ASSET_BUNDLE_ROOT", "https://127.0.0.1:8601/"); }
+std::string ServerRoots::ObjectStorage() { return Root("OBJECT_STORAGE_ROOT", "https://127.0.0.1:8602/"); }
+std::string ServerRoots::Notice() { return Root("NOTICE_ROOT", "https://127.0.0.1:8603/"); }
+std::string ServerRoots::ErrorCollect() { return Root("ERROR_COLLECT_ROOT", "https://127.0.0.1:8604/"); }
 
 }  // namespace kvl

@@ -1,43 +1,27 @@
 #pragma once
 // How native objects travel to scripts as call arguments.  Every forwarder gets its push
 // function from ScriptObjectPush<T>(), so the script form changes here in one place.
-// For now an object goes as its text ("name (Type)"); a destroyed engine object as nil.
-#include <lua.hpp>
-
+// An object goes as its script object (the same script value while scripts hold it); a
+// null or destroyed engine object as nil.  The object's class, or a script base of it,
+// must be registered in the receiving state.
 #include <memory>
-#include <string>
 #include <type_traits>
 
-#include "platform/engine/Object.h"
 #include "platform/lua/Value.h"
+#include "platform/lua/bind/ScriptObject.h"
 
 namespace kvl {
 
-namespace detail {
-template <class T>
-void PushObjectText(lua_State* L, const std::shared_ptr<void>& p) {
-  const T* obj = static_cast<const T*>(p.get());
-  if constexpr (std::is_base_of_v<engine::Object, T>) {
-    if (!engine::Object::IsAlive(obj)) {
-      lua_pushnil(L);
-      return;
-    }
-  }
-  const std::string text = obj->ToString();
-  lua_pushlstring(L, text.data(), text.size());
-}
-}  // namespace detail
-
 template <class T>
 lua::ObjectValue::PushFn ScriptObjectPush() {
-  return &detail::PushObjectText<T>;
+  return &lua::detail::PushSharedAs<std::remove_cv_t<T>>;  // what ObjectValueOf<T> hands out
 }
 
 // The script argument for `obj`; nil for null.
 template <class T>
 lua::Value ScriptObject(const std::shared_ptr<T>& obj) {
   if (!obj) return {};
-  return lua::ObjectValue{obj, ScriptObjectPush<T>()};
+  return lua::ObjectValueOf(obj);
 }
 
 }  // namespace kvl

@@ -2,11 +2,18 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
+
 #include "host/Config.h"
 #include "host/ContentLayout.h"
-#include "host/GUIManager.h"
+#include "host/LoginManager.h"
+#include "host/PrivacyManager.h"
+#include "services/ApiManager.h"
+#include "services/ChannelSdk.h"
 #include "host/LuaManager.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/Graphic.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/lua/LuaClient.h"
@@ -20,24 +27,52 @@ constexpr int kPrivacyScene = 0;
 constexpr int kBootScene = 1;
 constexpr int kGameScene = 2;
 
-// Stands in for the boot controller until it exists: decides bundle mode, runs the
-// layout step, then goes on to the game scene.
-class BootSteps : public engine::ScriptComponent {
+// Prints what the boot shows on its status line, so a headless run can be followed.
+class StatusEcho : public engine::ScriptComponent {
  public:
-  explicit BootSteps(bool editorBundles) : editorBundles_(editorBundles) {}
-  const char* TypeName() const override { return "BootSteps"; }
-  void Awake() override {
-    Config::channel = "google";
-    Config::set_UseAssetBundle(engine::Application::isEditor() ? editorBundles_ : true);
-    ContentLayout::Apply();
+  explicit StatusEcho(std::shared_ptr<engine::Text> text) : text_(std::move(text)) {}
+  const char* TypeName() const override { return "StatusEcho"; }
+  void LateUpdate() override {
+    if (text_->text == shown_) return;
+    shown_ = text_->text;
+    std::printf("[boot] %s\n", shown_.c_str());
+    std::fflush(stdout);
   }
-  void Start() override { engine::SceneManager::LoadSceneAsync(kGameScene); }
 
  private:
-  bool editorBundles_;
+  std::shared_ptr<engine::Text> text_;
+  std::string shown_;
 };
 
-// Until the module tree exists, scripts get Application.Quit so they can end the run.
+void BuildPrivacyScene() {
+  engine::GameObject::Create("Canvas")->AddComponent<engine::Canvas>();
+  auto panel = engine::GameObject::CreateUI("PrivacyPanel");
+  auto privacy = engine::GameObject::Create("PrivacyManager")->AddComponent<PrivacyManager>();
+  privacy->privacyPanel = panel;
+}
+
+void BuildBootScene(bool editorBundles) {
+  auto canvas = engine::GameObject::Create("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  auto scaler = canvas->AddComponent<engine::CanvasScaler>();
+  auto text = engine::GameObject::CreateUI("StatusText")->AddComponent<engine::Text>();
+  auto bar = engine::GameObject::CreateUI("ProgressBar")->AddComponent<engine::Image>();
+  auto notice = engine::GameObject::CreateUI("NoticeText")->AddComponent<engine::Text>();
+  auto boot = engine::GameObject::Create("LoginManager");
+  // The editor-set fields are in place before the creation step runs.
+  boot->SetActive(false);
+  auto login = boot->AddComponent<LoginManager>();
+  login->mText = text;
+  login->mProgress = bar;
+  login->mNoticeText = notice;
+  login->mCanvasScaler = scaler;
+  login->UseAssetBundle = editorBundles;
+  boot->AddComponent<StatusEcho>(text);
+  boot->SetActive(true);
+}
+
+// Until the module tree exists, scripts get Application.Quit and
+// SceneManager.LoadSceneAsync, so they can move on to the game scene and end the run.
 void BindStandIns(lua::LuaState& state) {
   lua_State* L = state.L();
   lua_newtable(L);
@@ -47,18 +82,23 @@ void BindStandIns(lua::LuaState& state) {
   });
   lua_setfield(L, -2, "Quit");
   lua_setglobal(L, "Application");
+  lua_newtable(L);
+  lua_pushcfunction(L, [](lua_State* L) -> int {
+    engine::SceneManager::LoadSceneAsync(static_cast<int>(luaL_checkinteger(L, 1)));
+    return 0;
+  });
+  lua_setfield(L, -2, "LoadSceneAsync");
+  lua_setglobal(L, "SceneManager");
 }
 
 }  // namespace
 
 void RegisterScenes(const SceneOptions& options) {
   lua::LuaClient::SetRegistrationHooks(&BindStandIns, nullptr);
-  engine::SceneManager::RegisterScene(kPrivacyScene, "Privacy", [] {
-    engine::GameObject::Create("GUIManager")->AddComponent<GUIManager>();
-  });
-  engine::SceneManager::RegisterScene(kBootScene, "Boot", [options] {
-    engine::GameObject::Create("LoginManager")->AddComponent<BootSteps>(options.editorBundles);
-  });
+  LoginManager::addSingletonServices = [](engine::GameObject& singleton) { singleton.AddComponent<ApiManager>(); };
+  PrivacyManager::initChannel = [] { ChannelSdk::getInstance()->init(); };
+  engine::SceneManager::RegisterScene(kPrivacyScene, "Privacy", &BuildPrivacyScene);
+  engine::SceneManager::RegisterScene(kBootScene, "Boot", [options] { BuildBootScene(options.editorBundles); });
   engine::SceneManager::RegisterScene(kGameScene, "Game", [] {
     engine::GameObject::Create("LuaManager")->AddComponent<LuaManager>();
   });

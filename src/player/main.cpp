@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "host/Config.h"
+#include "platform/base/Https.h"
+#include "platform/base/ThreadPool.h"
 #include "player/Scenes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -76,6 +78,7 @@ Options Parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kvl::base::InitHttpsClient();
   const Options o = Parse(argc, argv);
   const fs::path install = fs::absolute(o.install).lexically_normal();
   if (!fs::is_directory(install)) Usage("no install folder " + install.string());
@@ -86,11 +89,14 @@ int main(int argc, char** argv) {
   Application::set_persistentDataPath(o.persistent.empty() ? (install / "persistent").string()
                                                            : fs::absolute(o.persistent).string());
   kvl::player::RegisterScenes({.editorBundles = o.editorBundles});
+  int code = 1;
   try {
     kvl::engine::SceneManager::LoadScene(0);
-    return player.Run();
+    code = player.Run();
   } catch (const std::exception& e) {
     std::cerr << "kvlhost: " << e.what() << "\n";
-    return 1;
   }
+  // Finish what workers still do (archive unpacks, report posts) before exit-time clean-up.
+  kvl::base::ThreadPool::Default().Shutdown();
+  return code;
 }

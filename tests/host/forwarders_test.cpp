@@ -14,6 +14,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Renderer.h"
+#include "platform/lua/bind/Bind.h"
 
 namespace kvl::test {
 namespace {
@@ -80,9 +81,20 @@ class ForwarderTest : public HostTest {
       return 0;
     }, 1);
     lua_setglobal(L, "Report");
+    RegisterGameObject(*m->luaState());
     player_->RunFrame();
     EXPECT_TRUE(LuaManager::IsInit);
     return m;
+  }
+  // Targets reach scripts as script objects: their class needs a table.
+  static void RegisterGameObject(lua::LuaState& state) {
+    lua::Registrar r(state);
+    r.BeginModule("");
+    r.BeginClass<e::GameObject>("GameObject");
+    r.RegFunction("__eq", lua::EngineObjectEquals);
+    r.RegFunction("__tostring", lua::ObjectToString);
+    r.EndClass();
+    r.EndModule();
   }
   std::vector<std::string> Take() {
     std::vector<std::string> out;

@@ -47,9 +47,16 @@ class PlayerTest : public ::testing::Test {
     fs::create_directories(src_ / "LuaScript");
   }
   void TearDown() override { fs::remove_all(root_); }
-  void WriteStart(const std::string& lua) { std::ofstream(src_ / "LuaScript" / "start.lua") << lua; }
-  Outcome Install() {
-    return Shell(std::string(KVL_BIN_DIR) + "/kvl-content install " + src_.string() + " " + install_.string());
+  // The game's start module, behind a pre-game module that goes straight to the game scene.
+  void WriteStart(const std::string& lua) {
+    std::ofstream(src_ / "LuaScript" / "start.lua") << lua;
+    fs::create_directories(src_ / "LuaScript" / "BeforeGame");
+    std::ofstream(src_ / "LuaScript" / "BeforeGame" / "PreGamePanel.lua")
+        << "local n = 0\nfunction Update() n = n + 1; if n == 1 then SceneManager.LoadSceneAsync(2) end end\n";
+  }
+  Outcome Install(const std::string& options = "") {
+    return Shell(std::string(KVL_BIN_DIR) + "/kvl-content install " + src_.string() + " " + install_.string() + " " +
+                 options);
   }
   Outcome Play(const std::string& args) {
     return Shell(std::string(KVL_BIN_DIR) + "/kvlhost --install " + install_.string() + " " + args);
@@ -93,6 +100,20 @@ TEST_F(PlayerTest, BootsTheStartModuleAndQuitsWhenTheScriptAsks) {
   EXPECT_TRUE(fs::exists(install_ / "_Temp0"));
 }
 
+TEST_F(PlayerTest, FirstRunUnpacksThePackagedArchiveThroughTheBootScene) {
+  WriteStart("function dumpstack(e) return tostring(e) end\n"
+             "function AppearEvent(o, c) if c == 6 then Application.Quit() end end\n"
+             "print('game started')");
+  ASSERT_EQ(Install("--first-run").status, 0);
+  EXPECT_TRUE(fs::exists(install_ / "kvlhost_Data" / "StreamingAssets" / "data.zip"));
+  EXPECT_FALSE(fs::exists(install_ / "res"));
+  Outcome r = Play("--fast --frames 2000000");  // quits at the first game frame
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("game started"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(install_ / "res" / "Version.php"));
+  EXPECT_FALSE(fs::exists(install_ / "res" / "data.zip"));
+}
+
 TEST_F(PlayerTest, FrameLimitEndsARunThatNeverQuits) {
   WriteStart("function dumpstack(e) return tostring(e) end\nfunction OnApplicationQuit() print('closed') end");
   ASSERT_EQ(Install().status, 0);
@@ -105,8 +126,9 @@ TEST_F(PlayerTest, BadArgumentsAndMissingContentAreClearErrors) {
   EXPECT_NE(Shell(std::string(KVL_BIN_DIR) + "/kvlhost").status, 0);
   EXPECT_NE(Play("--platform toaster").out.find("unknown platform"), std::string::npos);
   fs::create_directories(install_);
-  Outcome r = Play("--fast --frames 3");  // nothing installed: no chunks at all
-  EXPECT_NE(r.out.find("File Not Exists!path:"), std::string::npos) << r.out;
+  Outcome r = Play("--fast --frames 100000");  // nothing installed or packaged: the boot stalls
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("data.zip"), std::string::npos) << r.out;
 }
 
 }  // namespace

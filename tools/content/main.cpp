@@ -1,11 +1,13 @@
 // kvl-content: builds an install folder from game content.
 //
-//   kvl-content install SRC INSTALL_DIR [--runtime DIR]
+//   kvl-content install SRC INSTALL_DIR [--runtime DIR] [--first-run]
 //   kvl-content bundle SRC OUT_DIR [--platform Window|Android|IOS]
 //
 // Writes INSTALL_DIR/res/Version.php (the decimal version code) and every SRC/**/*.lua,
 // plus the binding runtime's own chunks, as INSTALL_DIR/res/lua/<relative path>,
-// scrambled with the script key while scripts are stored scrambled.
+// scrambled with the script key while scripts are stored scrambled.  With --first-run
+// the same tree is packed instead into the packaged archive
+// INSTALL_DIR/kvlhost_Data/StreamingAssets/data.zip, which the boot unpacks on first run.
 //
 // bundle writes the asset bundles of SRC and the platform manifest bundle into OUT_DIR
 // (Bundles.h); OUT_DIR is usually INSTALL_DIR/res.
@@ -19,6 +21,7 @@
 
 #include "Bundles.h"
 #include "core/EncryptUtil.h"
+#include "core/ZipUtil.h"
 #include "host/Config.h"
 
 namespace fs = std::filesystem;
@@ -52,7 +55,7 @@ int InstallChunks(const fs::path& from, const fs::path& to) {
 }
 
 int Usage() {
-  std::cerr << "usage: kvl-content install SRC INSTALL_DIR [--runtime DIR]\n"
+  std::cerr << "usage: kvl-content install SRC INSTALL_DIR [--runtime DIR] [--first-run]\n"
                "       kvl-content bundle SRC OUT_DIR [--platform Window|Android|IOS]\n";
   return 2;
 }
@@ -78,19 +81,28 @@ int main(int argc, char** argv) {
   if (args.size() < 3 || args[0] != "install") return Usage();
   fs::path src = args[1], install = args[2];
   fs::path runtime = KVL_RUNTIME_CHUNKS_DIR;
+  bool firstRun = false;
   for (size_t i = 3; i < args.size(); ++i) {
     if (args[i] == "--runtime" && i + 1 < args.size()) runtime = args[++i];
+    else if (args[i] == "--first-run") firstRun = true;
     else return Usage();
   }
   try {
     if (!fs::is_directory(src)) throw std::runtime_error("no content folder " + src.string());
-    const fs::path res = install / "res";
+    const fs::path streaming = install / "kvlhost_Data" / "StreamingAssets";
+    const fs::path res = firstRun ? install / "kvlhost_Data" / "data.staging" : install / "res";
     const std::string version = std::to_string(kvl::Config::VersionCode);
     WriteAll(res / "Version.php", version.data(), version.size());
-    fs::create_directories(install / "kvlhost_Data" / "StreamingAssets");
+    fs::create_directories(streaming);
     int n = InstallChunks(src, res / "lua");
     if (fs::is_directory(runtime)) n += InstallChunks(runtime, res / "lua");
-    std::cout << "installed " << n << " chunks into " << (res / "lua").string() << "\n";
+    if (firstRun) {
+      kvl::ZipUtil::PackDirectory(res.string(), (streaming / "data.zip").string());
+      fs::remove_all(res);
+      std::cout << "packed " << n << " chunks into " << (streaming / "data.zip").string() << "\n";
+    } else {
+      std::cout << "installed " << n << " chunks into " << (res / "lua").string() << "\n";
+    }
   } catch (const std::exception& e) {
     std::cerr << "kvl-content: " << e.what() << "\n";
     return 1;

@@ -249,4 +249,6 @@ HttpResponse HttpsPostForm(const std::string& url, const std::vector<std::pair<s
   });
 }
 
+void InitHttpsClient() { GlobalInit(); }
+
 }  // namespace kvl::base

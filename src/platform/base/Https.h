@@ -64,6 +64,11 @@ class HttpsError : public std::runtime_error {
   bool certificateRejected_;
 };
 
+// Starts the transfer library once per process (later calls do nothing).  A program calls
+// it first, on its main thread, so the library's exit-time clean-up runs after every
+// worker that may still be transferring has been joined.
+void InitHttpsClient();
+
 // Throws HttpsError when the transfer fails (any HTTP status is a response).
 HttpResponse HttpsGet(const std::string& url, const HttpsOptions& options = {});
 // Posts the fields as application/x-www-form-urlencoded.

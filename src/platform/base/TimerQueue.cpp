@@ -56,9 +56,11 @@ void TimerQueue::Run() {
       continue;
     }
     auto first = pending_.begin();
-    if (Clock::now() < first->first.first) {
-      wake_.wait_until(lock, first->first.first);
-      continue;  // woken early, by a new timer or by stop: look again
+    // A copy: the entry may be cancelled (and freed) while this thread waits.
+    const Clock::time_point due = first->first.first;
+    if (Clock::now() < due) {
+      wake_.wait_until(lock, due);
+      continue;  // woken early, by a new timer, a cancel or stop: look again
     }
     running_ = first->first.second;
     Callback callback = std::move(first->second);

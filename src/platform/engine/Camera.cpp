@@ -42,11 +42,14 @@ std::vector<std::shared_ptr<Camera>> Camera::allCameras() {
 }
 
 Rect Camera::pixelRect() const {
-  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const bool toTexture = targetTexture != nullptr;
+  float w = static_cast<float>(toTexture ? targetTexture->width() : Screen::width());
+  float h = static_cast<float>(toTexture ? targetTexture->height() : Screen::height());
   return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 
 float Camera::aspect() const {
+  if (customAspect_) return *customAspect_;
   Rect p = pixelRect();
   return p.height > 0 ? p.width / p.height : 1;
 }

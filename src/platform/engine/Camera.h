@@ -3,13 +3,15 @@
 // looks along its transform's forward; camera space looks along -Z (view = flip Z of the
 // camera's world-to-local).  Screen points are pixels from the bottom left with z the
 // distance in front of the camera, consistent with Screen::width()/height() and `rect`.
-// Matrices set by hand replace the computed ones until reset.
+// Matrices set by hand replace the computed ones until reset.  A camera with a target
+// texture takes its pixel size from the texture.  Render() (Graphics.h) draws by hand.
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/RenderTexture.h"
 
 namespace kvl::engine {
 
@@ -26,13 +28,22 @@ class Camera : public Behaviour {
   int cullingMask = -1;  // every layer
   Rect rect{0, 0, 1, 1};  // viewport, normalised
   Color backgroundColor{0.19f, 0.3f, 0.47f, 0};
+  CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+  int depthTextureMode = 0;  // DepthTextureMode bits
+  // Null: the screen.
+  std::shared_ptr<RenderTexture> targetTexture;
+
+  // Draws the camera's view now, enabled or not (Graphics.h).
+  void Render();
 
   // First enabled camera on an active object tagged "MainCamera", in creation order.
   static std::shared_ptr<Camera> main();
   static std::vector<std::shared_ptr<Camera>> allCameras();
 
   Rect pixelRect() const;
-  float aspect() const;  // pixel width / height
+  float aspect() const;  // pixel width / height, unless set
+  void set_aspect(float a) { customAspect_ = a; }
+  void ResetAspect() { customAspect_.reset(); }
 
   Matrix4x4 projectionMatrix() const;
   void set_projectionMatrix(const Matrix4x4& m) { customProjection_ = m; }
@@ -57,6 +68,7 @@ class Camera : public Behaviour {
   Vector3 ViewportToView(Vector3 viewport) const;
   std::optional<Matrix4x4> customProjection_;
   std::optional<Matrix4x4> customView_;
+  std::optional<float> customAspect_;
 };
 
 }  // namespace kvl::engine

@@ -6,6 +6,19 @@
 
 namespace kvl::engine {
 
+bool ParticleSystem::EmissionModule::enabled() const {
+  auto s = system_.lock();
+  return IsAlive(s) && s->emissionEnabled_;
+}
+
+void ParticleSystem::EmissionModule::set_enabled(bool value) {
+  if (auto s = system_.lock(); IsAlive(s)) s->emissionEnabled_ = value;
+}
+
+ParticleSystem::EmissionModule ParticleSystem::emission() {
+  return EmissionModule(std::static_pointer_cast<ParticleSystem>(shared_from_this()));
+}
+
 void ParticleSystem::Emit(int count) { Emit(EmitParams{}, count); }
 
 void ParticleSystem::Emit(const EmitParams& params, int count) {

@@ -2,6 +2,7 @@
 // Particles without drawing: emission, ageing and removal.  Every frame's render step
 // advances the particle systems of active objects by that frame's delta time (particles
 // move by their velocity and disappear when their lifetime runs out).
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,9 +42,25 @@ class ParticleSystem : public Component {
     int maxParticles = 1000;
   };
 
+  // The emission switch, a handle onto its system (as scripts hold it).  Emit() works
+  // either way; the switch is for the code that emits over time.  A handle whose system is
+  // gone or destroyed reads false and ignores writes.
+  class EmissionModule {
+   public:
+    EmissionModule() = default;
+    explicit EmissionModule(std::weak_ptr<ParticleSystem> system) : system_(std::move(system)) {}
+    bool enabled() const;
+    void set_enabled(bool value);
+    std::shared_ptr<ParticleSystem> system() const { return system_.lock(); }
+
+   private:
+    std::weak_ptr<ParticleSystem> system_;
+  };
+
   const char* TypeName() const override { return "ParticleSystem"; }
 
   MainModule main;
+  EmissionModule emission();
 
   // Emits `count` particles (nothing beyond maxParticles).  Throws std::invalid_argument
   // for a negative count.
@@ -57,6 +74,7 @@ class ParticleSystem : public Component {
 
  private:
   std::vector<Particle> particles_;
+  bool emissionEnabled_ = true;
 };
 
 }  // namespace kvl::engine

@@ -1,5 +1,7 @@
 #include "platform/engine/Player.h"
 
+#include "platform/engine/Graphics.h"
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -97,6 +99,7 @@ void Player::Reset() {
   Input::ResetInput();
   ResetEvents();
   LayerMask::ResetLayerNames();
+  Graphics::Reset();
 }
 
 double Player::NextDelta() {
@@ -158,6 +161,13 @@ void Player::RenderStep() {
     } catch (...) {
       detail::ReportCallbackFailure(nullptr);
     }
+  }
+  // The ordinary camera draw follows the hand-rendered passes of the hooks.
+  try {
+    CallbackScope scope("Player", "RenderCameras");
+    Graphics::RenderCameras();
+  } catch (const std::exception& e) {
+    detail::ReportCallbackFailure(&e);
   }
   EndRenderEvents();
 }

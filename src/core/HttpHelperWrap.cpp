@@ -1,0 +1,18 @@
+#include "core/HttpHelperWrap.h"
+
+#include "core/HttpHelper.h"
+#include "platform/lua/bind/Bind.h"
+
+namespace kvl {
+
+void HttpHelperWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  Registrar r(state);
+  r.BeginClass<HttpHelper, engine::ScriptComponent>("HttpHelper");
+  r.RegFunction("__eq", EngineObjectEquals);
+  r.RegFunction("__tostring", ObjectToString);
+  r.RegVar("Instance", StaticGetter<&HttpHelper::Instance>);
+  r.EndClass();
+}
+
+}  // namespace kvl

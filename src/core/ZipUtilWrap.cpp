@@ -1,0 +1,60 @@
+#include "core/ZipUtilWrap.h"
+
+#include "core/ScriptCallbacks.h"
+#include "core/ZipUtil.h"
+#include "platform/lua/bind/Bind.h"
+
+namespace kvl {
+
+namespace {
+
+using lua::LuaFunction;
+
+// The synchronous forms take script functions for their callbacks (ScriptCallbacks.h).
+void PackFile(const std::string& file, const std::string& zipFile, const LuaFunction& progress,
+              const LuaFunction& complete, int packLevel, const std::string& passwd) {
+  ZipUtil::PackFile(file, zipFile, FromScript<ZipProgressAction>(progress), FromScript<ZipCompleteAction>(complete),
+                    packLevel, passwd);
+}
+
+void PackDirectory(const std::string& dir, const std::string& zipFile, const LuaFunction& progress,
+                   const LuaFunction& complete, int packLevel, const std::string& passwd) {
+  ZipUtil::PackDirectory(dir, zipFile, FromScript<ZipProgressAction>(progress),
+                         FromScript<ZipCompleteAction>(complete), packLevel, passwd);
+}
+
+void UnpackFile(const std::string& dir, const std::string& zipFile, const LuaFunction& progress,
+                const LuaFunction& complete, const std::string& passwd) {
+  ZipUtil::UnpackFile(dir, zipFile, FromScript<ZipProgressAction>(progress), FromScript<ZipResultAction>(complete),
+                      passwd);
+}
+
+// A missing archive lists as nil.
+lua::NativeArray<std::string> GetFileList(const std::string& zipFile, const LuaFunction& complete,
+                                          const std::string& passwd) {
+  auto names = ZipUtil::GetFileList(zipFile, FromScript<ZipResultAction>(complete), passwd);
+  if (!names) return {};
+  return lua::NativeArray<std::string>::Of(std::move(*names));
+}
+
+constexpr int kLevel = ZipUtil::kDefaultPackLevel;
+
+}  // namespace
+
+void ZipUtilWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  Registrar r(state);
+  r.BeginClass<ZipUtil>("ZipUtil");
+  r.RegFunction("PackFileAsync", Overloads<ZipUtil, Fn<&ZipUtil::PackFileAsync, kLevel, nullptr>>);
+  r.RegFunction("PackFile", Overloads<ZipUtil, Fn<&PackFile, nullptr, nullptr, kLevel, nullptr>>);
+  r.RegFunction("PackDirectoryAsync", Overloads<ZipUtil, Fn<&ZipUtil::PackDirectoryAsync, kLevel, nullptr>>);
+  r.RegFunction("PackDirectory", Overloads<ZipUtil, Fn<&PackDirectory, nullptr, nullptr, kLevel, nullptr>>);
+  r.RegFunction("UnpackFileAsync", Overloads<ZipUtil, Fn<&ZipUtil::UnpackFileAsync, nullptr>>);
+  r.RegFunction("UnpackFile", Overloads<ZipUtil, Fn<&UnpackFile, nullptr, nullptr, nullptr>>);
+  r.RegFunction("GetFileList", Overloads<ZipUtil, Fn<&GetFileList, nullptr, nullptr>>);
+  r.RegFunction("New", Constructors<ZipUtil, New<>>);
+  r.RegFunction("__tostring", ObjectToString);
+  r.EndClass();
+}
+
+}  // namespace kvl

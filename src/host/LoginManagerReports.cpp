@@ -1,0 +1,99 @@
+// The boot's error reports and machine information.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/GameUtil.h"
+#include "host/Config.h"
+#include "host/LoginManager.h"
+#include "host/LuaHostProtocol.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/SceneManager.h"
+
+namespace kvl {
+
+namespace {
+
+constexpr int kMaxReports = 5;
+
+// A stable identifier of this machine: the MD5 of the system's machine id.
+std::string DeviceUniqueIdentifier() {
+  std::ifstream in("/etc/machine-id");
+  std::string id((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (id.empty()) throw std::runtime_error("no machine id");
+  return GameUtil::MD5(id);
+}
+
+}  // namespace
+
+std::string LoginManager::mErrorCollectUrl() { return ServerRoots::ErrorCollect() + "game/errorCollect2.php"; }
+std::string LoginManager::mNoticeUrl() { return ServerRoots::Notice() + "game/Notice/HelloNotice.php"; }
+
+void LoginManager::ResetReportsForTest() {
+  logs_.clear();
+  count_ = 0;
+  machineInfo_.clear();
+  machineInfoBuilt_ = false;
+}
+
+std::string LoginManager::GetMachineInfo() {
+  if (machineInfoBuilt_) return machineInfo_;
+  std::string info;
+  try {
+    using engine::Application;
+    info += "Version:" + std::to_string(Config::VersionCode);
+    info += "\nResVersion:" + std::to_string(Config::ResVersionCode);
+    info += "\nPlatform:" + Config::platform;
+    info += "\ndeviceName:" + GameUtil::GetetDeviceName();
+    info += std::string("\nAppPlatform:") + engine::RuntimePlatformName(Application::platform());
+    info += "\nAppName:" + Application::productName();
+    info += "\nIdentifier:" + Application::identifier();
+    info += "\ndeviceUniqueIdentifier:" + DeviceUniqueIdentifier() + "\n";
+    info += "\nadIdentifier:" + GameUtil::GetetDeviceUID().value_or("") + "\n";
+    info += std::string("\nnet:") + engine::NetworkReachabilityName(Application::internetReachability()) + "\n";
+  } catch (const std::exception& e) {
+    info += "-------------------------\nMachineInfo Error:" + std::string(e.what()) + "\n--------------\n";
+  }
+  machineInfo_ = std::move(info);
+  machineInfoBuilt_ = true;
+  return machineInfo_;
+}
+
+void LoginManager::UpdateError(const std::string& info, const std::string& stackTrace) {
+  if (logs_.count(info)) return;
+  logs_[info] = true;
+  if (++count_ > kMaxReports) return;
+  engine::WebRequest::Form form{{"errorInfo", GetMachineInfo() + info + "\n" + stackTrace}, {"hashStr", "LoginError!"}};
+  if (reportSender) {
+    reportSender(mErrorCollectUrl(), form);
+    return;
+  }
+  engine::WebRequest::Post(mErrorCollectUrl(), std::move(form))->SendWebRequest();
+}
+
+void LoginManager::BootLogHook(const std::string& message, const std::string& stack, engine::LogType type) {
+  if (!Config::UseAssetBundle()) return;
+  if (type != engine::LogType::Error && type != engine::LogType::Exception) return;
+  std::string prefix;
+  const std::string version = Config::ResPath + "Version.php";
+  std::error_code ec;
+  if (std::filesystem::exists(version, ec)) {
+    engine::Debug::Log("Error!!!! Delete  Version.php!!");
+    std::filesystem::remove(version, ec);
+    prefix = "Delete Version.php | ";
+    lua::LuaFunction appearError;
+    if (LoginManager* boot = instance_; boot && boot->luaState())
+      appearError = boot->luaState()->GetFunction(LuaHostProtocol::AppearError, /*logMiss=*/true);
+    if (appearError.IsAlive()) {
+      prefix += "appearErrorFunc.Call() | ";
+      appearError.PlainCall();
+    } else {
+      prefix += "LoadSceneAsync(1) | ";
+      engine::Debug::Log("Uninitialization completed!! LoadSceneAsync(1)");
+      engine::SceneManager::LoadSceneAsync(1);
+    }
+  }
+  UpdateError(prefix + message, stack);
+}
+
+}  // namespace kvl
