@@ -1,0 +1,17 @@
+#include "host/AudioManagerWrap.h"
+
+#include "host/AudioManager.h"
+#include "platform/lua/bind/Bind.h"
+
+namespace kvl {
+
+void AudioManagerWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  Registrar r(state);
+  r.BeginClass<AudioManager>("AudioManager");
+  r.RegFunction("New", Constructors<AudioManager, New<>>);
+  r.RegFunction("__tostring", ObjectToString);
+  r.EndClass();
+}
+
+}  // namespace kvl

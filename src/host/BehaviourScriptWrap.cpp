@@ -1,0 +1,32 @@
+#include "host/BehaviourScriptWrap.h"
+
+#include "host/BehaviourScript.h"
+#include "platform/lua/bind/Bind.h"
+
+namespace kvl {
+
+namespace {
+
+// An instance variable for scripts, though the reference is class-wide.
+int GetmLuaFunc(lua_State* L) {
+  lua::detail::ReadVarSelf<BehaviourScript>(L, 2);
+  lua::Arg<lua::LuaFunction>::Push(L, BehaviourScript::mLuaFunc());
+  return 1;
+}
+
+}  // namespace
+
+void BehaviourScriptWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  using B = BehaviourScript;
+  Registrar r(state);
+  r.BeginClass<B, engine::ScriptComponent>("BehaviourScript");
+  r.RegFunction("__eq", EngineObjectEquals);
+  r.RegFunction("__tostring", ObjectToString);
+  r.RegVar("_self", Getter<B, &B::_self>, Setter<B, &B::_self>);
+  r.RegVar("mLuaFunc", Guarded<&GetmLuaFunc>);
+  r.RegVar("self", Getter<B, &B::self>, Setter<B, &B::set_self>);
+  r.EndClass();
+}
+
+}  // namespace kvl

@@ -1,0 +1,18 @@
+#include "host/DragScriptWrap.h"
+
+#include "host/DragScript.h"
+#include "platform/lua/bind/Bind.h"
+
+namespace kvl {
+
+void DragScriptWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  Registrar r(state);
+  r.BeginClass<DragScript, BehaviourScript>("DragScript");
+  r.RegFunction("OnDrag", Function<DragScript, &DragScript::OnDrag>);
+  r.RegFunction("__eq", EngineObjectEquals);
+  r.RegFunction("__tostring", ObjectToString);
+  r.EndClass();
+}
+
+}  // namespace kvl

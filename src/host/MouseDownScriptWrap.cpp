@@ -1,0 +1,17 @@
+#include "host/MouseDownScriptWrap.h"
+
+#include "host/Forwarders.h"
+#include "platform/lua/bind/Bind.h"
+
+namespace kvl {
+
+void MouseDownScriptWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  Registrar r(state);
+  r.BeginClass<MouseDownScript, BehaviourScript>("MouseDownScript");
+  r.RegFunction("__eq", EngineObjectEquals);
+  r.RegFunction("__tostring", ObjectToString);
+  r.EndClass();
+}
+
+}  // namespace kvl

@@ -1,0 +1,15 @@
+#pragma once
+// Script binding of MouseDownScript: a class table on BehaviourScript with __eq and __tostring only.
+namespace kvl {
+
+namespace lua {
+class LuaState;
+}
+
+class MouseDownScriptWrap {
+ public:
+  // Registers into the open module (the global table).
+  static void Register(lua::LuaState& state);
+};
+
+}  // namespace kvl

@@ -1,0 +1,17 @@
+#include "host/MouseUpScriptWrap.h"
+
+#include "host/Forwarders.h"
+#include "platform/lua/bind/Bind.h"
+
+namespace kvl {
+
+void MouseUpScriptWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  Registrar r(state);
+  r.BeginClass<MouseUpScript, BehaviourScript>("MouseUpScript");
+  r.RegFunction("__eq", EngineObjectEquals);
+  r.RegFunction("__tostring", ObjectToString);
+  r.EndClass();
+}
+
+}  // namespace kvl
