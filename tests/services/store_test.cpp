@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include "ServicesFixture.h"
 #include "platform/engine/Time.h"
 
@@ -95,7 +96,7 @@ TEST_F(StoreTest, EveryPurchaseHandsItsOwnReceiptToScripts) {
   EXPECT_NE(receipts[0], receipts[1]);
   EXPECT_EQ(Seen(), (Texts{"nil, 1096, \"" + receipts[0] + "\"", "nil, 1096, \"" + receipts[1] + "\""}));
   for (const Event& e : events_) EXPECT_EQ(e.thread, mainThread_);
-  EXPECT_EQ(FakeStore::consumed(), (Texts{"txn-1", "txn-2"}));
+  EXPECT_THAT(FakeStore::consumed(), ::testing::UnorderedElementsAre("txn-1", "txn-2"));  // completed on workers
   EXPECT_TRUE(FakeStore::pending().empty());
   EXPECT_TRUE(Logged("ProcessPurchase. Unrecognized product: 'com.trmo.bqsn_monthcard'"));
 }
