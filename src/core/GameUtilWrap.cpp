@@ -94,6 +94,7 @@ void GameUtilWrap::Register(lua::LuaState& state) {
   r.RegFunction("Plat_NotificationIsOpen", Function<GameUtil, &GameUtil::Plat_NotificationIsOpen>);
   r.RegFunction("Plat_RequestTracking", Function<GameUtil, &GameUtil::Plat_RequestTracking>);
   r.RegFunction("EmitParams", Function<GameUtil, &GameUtil::EmitParams>);
+  if (rtlMembers) rtlMembers(r);
   r.RegFunction("HavePackage", Function<GameUtil, &GameUtil::HavePackage>);
   r.RegFunction("installApk", Function<GameUtil, &GameUtil::installApk>);
   r.RegFunction("CheckFreeSpace", Overloads<GameUtil, Fn<&GameUtil::CheckFreeSpace, 100000000>>);

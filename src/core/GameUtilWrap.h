@@ -7,12 +7,18 @@ namespace kvl {
 
 namespace lua {
 class LuaState;
+class Registrar;
 }
 
 class GameUtilWrap {
  public:
   // Registers into the open module (the global table).
   static void Register(lua::LuaState& state);
+
+  // The right-to-left members, which live in the interface layer above this one: when
+  // set (GameUtilRtlWrap::Install), Register calls it with the open class right after
+  // EmitParams, so the members keep their place in the class.
+  static inline void (*rtlMembers)(lua::Registrar&) = nullptr;
 };
 
 }  // namespace kvl

@@ -1,16 +1,12 @@
 #include "player/Scenes.h"
 
-#include <lua.hpp>
-
 #include <cstdio>
 
 #include "host/Config.h"
 #include "host/ContentLayout.h"
 #include "host/LoginManager.h"
-#include "host/PrivacyManager.h"
-#include "services/ApiManager.h"
-#include "services/ChannelSdk.h"
 #include "host/LuaManager.h"
+#include "host/PrivacyManager.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Graphic.h"
@@ -18,6 +14,10 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/lua/LuaClient.h"
 #include "platform/lua/LuaState.h"
+#include "script/callbacks/DelegateFactory.h"
+#include "script/registry/LuaBinder.h"
+#include "services/ApiManager.h"
+#include "services/ChannelSdk.h"
 
 namespace kvl::player {
 
@@ -71,30 +71,10 @@ void BuildBootScene(bool editorBundles) {
   boot->SetActive(true);
 }
 
-// Until the module tree exists, scripts get Application.Quit and
-// SceneManager.LoadSceneAsync, so they can move on to the game scene and end the run.
-void BindStandIns(lua::LuaState& state) {
-  lua_State* L = state.L();
-  lua_newtable(L);
-  lua_pushcfunction(L, [](lua_State*) -> int {
-    engine::Application::Quit();
-    return 0;
-  });
-  lua_setfield(L, -2, "Quit");
-  lua_setglobal(L, "Application");
-  lua_newtable(L);
-  lua_pushcfunction(L, [](lua_State* L) -> int {
-    engine::SceneManager::LoadSceneAsync(static_cast<int>(luaL_checkinteger(L, 1)));
-    return 0;
-  });
-  lua_setfield(L, -2, "LoadSceneAsync");
-  lua_setglobal(L, "SceneManager");
-}
-
 }  // namespace
 
 void RegisterScenes(const SceneOptions& options) {
-  lua::LuaClient::SetRegistrationHooks(&BindStandIns, nullptr);
+  lua::LuaClient::SetRegistrationHooks(&LuaBinder::Bind, &DelegateFactory::Init);
   LoginManager::addSingletonServices = [](engine::GameObject& singleton) { singleton.AddComponent<ApiManager>(); };
   PrivacyManager::initChannel = [] { ChannelSdk::getInstance()->init(); };
   engine::SceneManager::RegisterScene(kPrivacyScene, "Privacy", &BuildPrivacyScene);

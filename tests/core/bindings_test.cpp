@@ -205,6 +205,17 @@ TEST_F(CoreBindings, GameUtilCallbacksReceiveTheirObjects) {
   Expect("tostring(shot):match('Texture2D') ~= nil", "true");
 }
 
+// The members that the interface layer adds through the hook join the same class table.
+TEST_F(CoreBindings, GameUtilTakesTheRightToLeftMembersThroughItsHook) {
+  Expect("GameUtil.RtlProbe", "error: RtlProbe");
+  GameUtilWrap::rtlMembers = [](lua::Registrar& r) {
+    r.RegFunction("RtlProbe", lua::Function<GameUtil, &GameUtil::GetetDeviceName>);
+  };
+  Global([this](lua::Registrar&) { GameUtilWrap::Register(*state); });
+  GameUtilWrap::rtlMembers = nullptr;
+  ExpectAll({{"GameUtil.RtlProbe() == GameUtil.GetetDeviceName()", "true"}, {"GameUtil.HavePackage ~= nil", "true"}});
+}
+
 TEST_F(CoreBindings, GameUtilSceneHelpersAndTheComponent) {
   auto canvas = engine::GameObject::Create("Canvas");
   canvas->AddComponent<engine::Canvas>();

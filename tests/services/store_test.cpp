@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+
 #include "ServicesFixture.h"
 #include "platform/engine/Time.h"
 

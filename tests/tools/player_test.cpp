@@ -52,7 +52,7 @@ class PlayerTest : public ::testing::Test {
     std::ofstream(src_ / "LuaScript" / "start.lua") << lua;
     fs::create_directories(src_ / "LuaScript" / "BeforeGame");
     std::ofstream(src_ / "LuaScript" / "BeforeGame" / "PreGamePanel.lua")
-        << "local n = 0\nfunction Update() n = n + 1; if n == 1 then SceneManager.LoadSceneAsync(2) end end\n";
+        << "local n = 0\nfunction Update() n = n + 1; if n == 1 then engine.SceneManagement.SceneManager.LoadSceneAsync(2) end end\n";
   }
   Outcome Install(const std::string& options = "") {
     return Shell(std::string(KVL_BIN_DIR) + "/kvl-content install " + src_.string() + " " + install_.string() + " " +

@@ -5,7 +5,7 @@ function Update()
   frames = frames + 1
   if frames == 1 then
     print("[pre-game] content ready, loading the game scene")
-    SceneManager.LoadSceneAsync(2)
+    engine.SceneManagement.SceneManager.LoadSceneAsync(2)
   end
 end
 

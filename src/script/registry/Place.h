@@ -1,0 +1,213 @@
+#pragma once
+// What a registration of the module tree needs to know about its place: the
+// script name and the namespace that forms its full name (error texts).
+#include <lua.hpp>
+
+#include <exception>
+#include <memory>
+#include <tuple>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/engine/Object.h"
+#include "platform/lua/bind/Bind.h"
+
+namespace kvl::registry {
+
+struct Place {
+  std::string_view name;
+  std::string_view ns;
+};
+
+// One registration: a class table, an enumeration or a static library.
+using RegisterFn = void (*)(lua::LuaState& state, const Place& place);
+
+// A host class's own binding, which names itself.
+template <void (*Register)(lua::LuaState&)>
+void HostWrap(lua::LuaState& state, const Place&) {
+  Register(state);
+}
+
+namespace detail {
+
+// Variables read and written through free functions of the object: G(T&) and
+// S(T&, value), with the convention's instance-variable rules.
+template <class T, auto G>
+int FreeGetImpl(lua_State* L) {
+  T* self = lua::detail::ReadVarSelf<T>(L, 2);
+  lua::detail::PushResult<typename lua::detail::FnTraits<decltype(G)>::Result>(L, G(*self));
+  return 1;
+}
+template <class T, auto S>
+int FreeSetImpl(lua_State* L) {
+  T* self = lua::detail::ReadVarSelf<T>(L, 2);
+  using V = std::tuple_element_t<1, typename lua::detail::FnTraits<decltype(S)>::Args>;
+  typename lua::detail::Param<V>::Stored value = lua::detail::Param<V>::Read(L, 3);
+  S(*self, lua::detail::Param<V>::Pass(value));
+  return 0;
+}
+
+// A member object handed over as itself (not a copy), kept alive by its owner.
+template <class T, auto M>
+int MemberImpl(lua_State* L) {
+  lua::detail::ReadVarSelf<T>(L, 2);
+  std::shared_ptr<T> owner = lua::ToSharedObject<T>(L, 1);
+  using V = std::remove_cvref_t<decltype(owner.get()->*M)>;
+  lua::PushObject(L, std::shared_ptr<V>(owner, &(owner.get()->*M)));
+  return 1;
+}
+
+template <class T, auto G>
+constexpr lua_CFunction GetterOf() {
+  if constexpr (std::is_member_pointer_v<decltype(G)>) {
+    return lua::Getter<T, G>;
+  } else {
+    return &lua::Guarded<&FreeGetImpl<T, G>>;
+  }
+}
+template <class T, auto S>
+constexpr lua_CFunction SetterOf() {
+  if constexpr (std::is_member_pointer_v<decltype(S)>) {
+    return lua::Setter<T, S>;
+  } else {
+    return &lua::Guarded<&FreeSetImpl<T, S>>;
+  }
+}
+
+}  // namespace detail
+
+// A class table opened at its place; members are added in the convention's
+// order: functions, then Meta() (New or __eq, and __tostring), then variables.
+template <class T, class Base = lua::Root>
+class ClassTable {
+ public:
+  ClassTable(lua::LuaState& state, const Place& place) : r_(state) { r_.BeginClass<T, Base>(place.name, place.ns); }
+  ClassTable(const ClassTable&) = delete;
+  ClassTable& operator=(const ClassTable&) = delete;
+  // Not while a failure unwinds: the layer has abandoned the open tables then.
+  ~ClassTable() noexcept(false) {
+    if (std::uncaught_exceptions() == unwinding_) r_.EndClass();
+  }
+
+  ClassTable& Fn(std::string_view name, lua_CFunction fn) {
+    r_.RegFunction(name, fn);
+    return *this;
+  }
+  // New for a plain class (pass its constructor shape), __eq for engine objects;
+  // then __tostring.
+  ClassTable& Meta(lua_CFunction ctor = nullptr) {
+    if constexpr (std::is_base_of_v<engine::Object, T>) {
+      r_.RegFunction("__eq", lua::EngineObjectEquals);
+    } else if (ctor) {
+      r_.RegFunction("New", ctor);
+    }
+    r_.RegFunction("__tostring", lua::ObjectToString);
+    return *this;
+  }
+  // A read-write instance variable (data member, or getter and setter).
+  // A read-write instance variable: a data member, or a getter and a setter
+  // (member functions, or free functions taking the object first).
+  template <auto M>
+  ClassTable& Var(std::string_view name) {
+    r_.RegVar(name, lua::Getter<T, M>, lua::Setter<T, M>);
+    return *this;
+  }
+  template <auto Get, auto Set>
+  ClassTable& Var(std::string_view name) {
+    r_.RegVar(name, detail::GetterOf<T, Get>(), detail::SetterOf<T, Set>());
+    return *this;
+  }
+  template <auto M>
+  ClassTable& ReadOnly(std::string_view name) {
+    r_.RegVar(name, detail::GetterOf<T, M>());
+    return *this;
+  }
+  // A read-only variable whose value is the member object itself (events).
+  template <auto M>
+  ClassTable& Member(std::string_view name) {
+    r_.RegVar(name, &lua::Guarded<&detail::MemberImpl<T, M>>);
+    return *this;
+  }
+  template <auto Get, auto Set = nullptr>
+  ClassTable& Static(std::string_view name) {
+    if constexpr (Set == nullptr) {
+      r_.RegVar(name, lua::StaticGetter<Get>);
+    } else {
+      r_.RegVar(name, lua::StaticGetter<Get>, lua::StaticSetter<Set>);
+    }
+    return *this;
+  }
+
+ private:
+  lua::Registrar r_;
+  int unwinding_ = std::uncaught_exceptions();
+};
+
+// A class table with its metamethods only: the type offers scripts nothing more.
+template <class T, class Base = lua::Root>
+void ClassOnly(lua::LuaState& state, const Place& place) {
+  ClassTable<T, Base>(state, place).Meta();
+}
+
+// The same with New() for a default-constructible plain class.
+template <class T, class Base = lua::Root>
+void ClassWithNew(lua::LuaState& state, const Place& place) {
+  ClassTable<T, Base>(state, place).Meta(lua::Constructors<T, lua::New<>>);
+}
+
+// A table of static functions and variables.
+class StaticLib {
+ public:
+  StaticLib(lua::LuaState& state, const Place& place) : r_(state) { r_.BeginStaticLib(place.name, place.ns); }
+  StaticLib(const StaticLib&) = delete;
+  StaticLib& operator=(const StaticLib&) = delete;
+  ~StaticLib() noexcept(false) {
+    if (std::uncaught_exceptions() == unwinding_) r_.EndStaticLib();
+  }
+
+  StaticLib& Fn(std::string_view name, lua_CFunction fn) {
+    r_.RegFunction(name, fn);
+    return *this;
+  }
+  template <auto Get, auto Set = nullptr>
+  StaticLib& Var(std::string_view name) {
+    if constexpr (Set == nullptr) {
+      r_.RegVar(name, lua::StaticGetter<Get>);
+    } else {
+      r_.RegVar(name, lua::StaticGetter<Get>, lua::StaticSetter<Set>);
+    }
+    return *this;
+  }
+
+ private:
+  lua::Registrar r_;
+  int unwinding_ = std::uncaught_exceptions();
+};
+
+// Enumerations: a table of named values per type.
+template <class E>
+struct EnumValue {
+  const char* name;
+  E value;
+};
+
+template <class E, auto& Values>
+void EnumOf(lua::LuaState& state, const Place& place) {
+  lua::Registrar r(state);
+  r.BeginEnum<E>(place.name, place.ns);
+  for (const EnumValue<E>& v : Values) r.RegEnumValue(v.name, v.value);
+  r.EndEnum();
+}
+
+// The binding layer's script form of an engine value type (Vector3 ...), made
+// by the layer and placed here.
+template <class T>
+void ValueType(lua::LuaState& state, const Place& place) {
+  lua::Class<T>().SetNames(place.name, place.ns);
+  lua::Registrar r(state);
+  if (lua::detail::PushClassTable(r.L(), lua::detail::ValueInfo<T>())) lua_pop(r.L(), 1);
+  r.BeginValueClass<T>(place.name, place.ns);
+  r.EndClass();
+}
+
+}  // namespace kvl::registry

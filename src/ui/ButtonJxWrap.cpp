@@ -1,0 +1,19 @@
+#include "ui/ButtonJxWrap.h"
+
+#include "platform/lua/bind/Bind.h"
+#include "ui/ButtonJx.h"
+
+namespace kvl {
+
+void ButtonJxWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  using B = ButtonJx;
+  Registrar r(state);
+  r.BeginClass<B, engine::standin::Button>("ButtonJx");
+  r.RegFunction("__eq", EngineObjectEquals);
+  r.RegFunction("__tostring", ObjectToString);
+  r.RegVar("interactable", Getter<B, &B::interactable>, Setter<B, &B::set_interactable>);
+  r.EndClass();
+}
+
+}  // namespace kvl

@@ -1,0 +1,17 @@
+#include "ui/Empty4RaycastWrap.h"
+
+#include "platform/lua/bind/Bind.h"
+#include "ui/Empty4Raycast.h"
+
+namespace kvl {
+
+void Empty4RaycastWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  Registrar r(state);
+  r.BeginClass<Empty4Raycast, engine::standin::MaskableGraphic>("Empty4Raycast");
+  r.RegFunction("__eq", EngineObjectEquals);
+  r.RegFunction("__tostring", ObjectToString);
+  r.EndClass();
+}
+
+}  // namespace kvl

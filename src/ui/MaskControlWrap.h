@@ -1,0 +1,15 @@
+#pragma once
+// Script binding of MaskControl: the global class table on the script-component base.
+namespace kvl {
+
+namespace lua {
+class LuaState;
+}
+
+class MaskControlWrap {
+ public:
+  // Registers into the open module.
+  static void Register(lua::LuaState& state);
+};
+
+}  // namespace kvl

@@ -1,0 +1,21 @@
+#include "ui/MultilanguageBaseWrap.h"
+
+#include "platform/lua/bind/Bind.h"
+#include "ui/MultilanguageBase.h"
+
+namespace kvl {
+
+void MultilanguageBaseWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  using M = MultilanguageBase;
+  Registrar r(state);
+  r.BeginClass<M, engine::ScriptComponent>("MultilanguageBase");
+  r.RegFunction("__eq", EngineObjectEquals);
+  r.RegFunction("__tostring", ObjectToString);
+  r.RegVar("funcGetLan", StaticGetter<&M::funcGetLan>, StaticSetter<&M::funcGetLan>);
+  r.RegVar("isNeedTranslate", StaticGetter<&M::isNeedTranslate>, StaticSetter<&M::isNeedTranslate>);
+  r.RegVar("IsNeedTranslate", StaticGetter<&M::IsNeedTranslate>);
+  r.EndClass();
+}
+
+}  // namespace kvl

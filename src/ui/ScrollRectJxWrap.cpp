@@ -1,0 +1,17 @@
+#include "ui/ScrollRectJxWrap.h"
+
+#include "platform/lua/bind/Bind.h"
+#include "ui/ScrollRectJx.h"
+
+namespace kvl {
+
+void ScrollRectJxWrap::Register(lua::LuaState& state) {
+  using namespace lua;
+  Registrar r(state);
+  r.BeginClass<ScrollRectJx, engine::standin::ScrollRect>("ScrollRectJx");
+  r.RegFunction("__eq", EngineObjectEquals);
+  r.RegFunction("__tostring", ObjectToString);
+  r.EndClass();
+}
+
+}  // namespace kvl
