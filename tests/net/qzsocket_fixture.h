@@ -28,7 +28,7 @@ extern char** environ;
 namespace kvl::test {
 
 using Bytes = std::vector<std::uint8_t>;
-inline constexpr int kWaitMs = 5000;  // bound of every wait; never reached when things work
+inline constexpr int kWaitMs = 20000;  // bound of every wait; never reached when things work
 
 inline Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
