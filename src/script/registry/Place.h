@@ -130,7 +130,7 @@ class ClassTable {
   }
   template <auto Get, auto Set = nullptr>
   ClassTable& Static(std::string_view name) {
-    if constexpr (Set == nullptr) {
+    if constexpr (std::is_null_pointer_v<decltype(Set)>) {
       r_.RegVar(name, lua::StaticGetter<Get>);
     } else {
       r_.RegVar(name, lua::StaticGetter<Get>, lua::StaticSetter<Set>);
@@ -171,7 +171,7 @@ class StaticLib {
   }
   template <auto Get, auto Set = nullptr>
   StaticLib& Var(std::string_view name) {
-    if constexpr (Set == nullptr) {
+    if constexpr (std::is_null_pointer_v<decltype(Set)>) {
       r_.RegVar(name, lua::StaticGetter<Get>);
     } else {
       r_.RegVar(name, lua::StaticGetter<Get>, lua::StaticSetter<Set>);
