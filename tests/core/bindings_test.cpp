@@ -28,12 +28,14 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/lua/bind_support.h"
 #include "platform/sdk/Android.h"
+#include "support/TempDir.h"
 
 namespace kvl {
 namespace {
 
 namespace fs = std::filesystem;
 using lua::test::Case;
+using test::StubClass;
 using ::testing::HasSubstr;
 
 // Every wrap of the folder in the global table, plus script classes for the engine
@@ -48,38 +50,21 @@ class CoreBindings : public lua::test::BindTest {
       ZipUtilWrap::Register(*state);
       AsyncArgsWrap::Register(*state);
       HttpHelperWrap::Register(*state);
-      Stub<engine::SpriteAtlas>(r, "SpriteAtlas");
-      Stub<engine::Sprite>(r, "Sprite");
-      Stub<engine::Texture2D>(r, "Texture2D");
-      Stub<engine::ParticleSystem>(r, "ParticleSystem");
-      Stub<engine::GraphicRaycaster>(r, "GraphicRaycaster");
-      Stub<engine::EmitParams>(r, "EmitParams");
-      Stub<sdk::Activity>(r, "Activity");
+      StubClass<engine::SpriteAtlas>(r, "SpriteAtlas");
+      StubClass<engine::Sprite>(r, "Sprite");
+      StubClass<engine::Texture2D>(r, "Texture2D");
+      StubClass<engine::ParticleSystem>(r, "ParticleSystem");
+      StubClass<engine::GraphicRaycaster>(r, "GraphicRaycaster");
+      StubClass<engine::EmitParams>(r, "EmitParams");
+      StubClass<sdk::Activity>(r, "Activity");
     });
-    char pattern[] = "/tmp/kvl-wraps-XXXXXX";
-    dir = mkdtemp(pattern);
     Run("D = '" + dir + "'");
   }
   ~CoreBindings() override {
     GameUtil::set_Raycaster(nullptr);
     sdk::FakeAndroid::Reset();
-    fs::remove_all(dir);
   }
 
-  template <class T>
-  static void Stub(lua::Registrar& r, const char* name) {
-    r.BeginClass<T>(name);
-    r.RegFunction("__tostring", lua::ObjectToString);
-    r.EndClass();
-  }
-  template <class T>
-  void SetGlobal(const char* name, const std::shared_ptr<T>& p) {
-    lua::PushObject(state->L(), p);
-    lua_setglobal(state->L(), name);
-  }
-  void ExpectAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) Expect(c.expr, c.expected);
-  }
   static void Put(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   static std::string Get(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,7 +72,8 @@ class CoreBindings : public lua::test::BindTest {
   }
 
   engine::Player player;
-  std::string dir;
+  test::TempDir tmp{"kvl-wraps"};
+  std::string dir = tmp.path();
 };
 
 TEST_F(CoreBindings, GameUtilCodecsAndHashesFromLua) {

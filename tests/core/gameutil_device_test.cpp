@@ -15,6 +15,7 @@
 #include "platform/base/Process.h"
 #include "platform/engine/Engine.h"
 #include "platform/sdk/Android.h"
+#include "support/TempDir.h"
 
 namespace kvl {
 namespace {
@@ -156,15 +157,11 @@ TEST_F(GameUtilDevice, QuitAndSetLog) {
 class GameUtilDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/kvl-desk-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
     const char* path = std::getenv("PATH");
     oldPath = path ? path : "";
   }
   void TearDown() override {
     ::setenv("PATH", oldPath.c_str(), 1);
-    fs::remove_all(dir);
   }
   std::string Script(const std::string& path, const std::string& body) {
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
@@ -176,7 +173,8 @@ class GameUtilDesktop : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  std::string dir;
+  test::TempDir tmp{"kvl-desk"};
+  std::string dir = tmp.path();
   std::string oldPath;
 };
 

@@ -12,6 +12,7 @@
 #include "core/GameUtil.h"
 #include "core/GameUtilFiles.h"
 #include "platform/engine/Debug.h"
+#include "support/TempDir.h"
 
 namespace kvl {
 namespace {
@@ -21,16 +22,11 @@ using ::testing::HasSubstr;
 
 class GameUtilFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kvl-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   std::string P(const std::string& rel) const { return dir + "/" + rel; }
   void Touch(const std::string& rel, const char* text = "x") const { std::ofstream(P(rel)) << text; }
 
-  std::string dir;
+  test::TempDir tmp{"kvl-files"};
+  std::string dir = tmp.path();
 };
 
 TEST_F(GameUtilFiles, CreateDirectoryMakesTheParentOfAFile) {

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/GameUtil.h"
+#include "support/TempDir.h"
 
 namespace kvl {
 namespace {
@@ -46,18 +47,13 @@ TEST(GameUtilMd5, BytesFromOffset) {
 
 class GameUtilMd5File : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kvl-md5-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::string Write(const std::string& name, const std::vector<uint8_t>& data) {
     std::string path = (dir_ / name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
     return path;
   }
-  std::filesystem::path dir_;
+  test::TempDir tmp_{"kvl-md5"};
+  std::filesystem::path dir_{tmp_.path()};
 };
 
 TEST_F(GameUtilMd5File, MatchesTheBytesAcrossChunkBoundaries) {

@@ -9,6 +9,7 @@
 
 #include "core/GameUtil.h"
 #include "core/GameUtilCodec.h"
+#include "support/TempDir.h"
 
 namespace kvl {
 namespace {
@@ -19,13 +20,6 @@ bool Have(const std::string& tool) { return std::system(("command -v " + tool + 
 
 class GameUtilInterop : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kvl-interop-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Path(const char* name) const { return (dir_ / name).string(); }
   void Write(const char* name, std::string_view data) const {
     std::ofstream(Path(name), std::ios::binary).write(data.data(), data.size());
@@ -39,7 +33,8 @@ class GameUtilInterop : public ::testing::Test {
     ASSERT_EQ(std::system(("cd '" + dir_.string() + "' && " + cmd).c_str()), 0) << cmd;
   }
 
-  fs::path dir_;
+  test::TempDir tmp_{"kvl-interop"};
+  fs::path dir_{tmp_.path()};
 };
 
 std::string Sample(std::size_t size) {

@@ -1,12 +1,10 @@
 #include "core/HttpHelper.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 
 #include "platform/base/TlsTestServer.h"
 #include "platform/engine/Engine.h"
+#include "support/TempDir.h"
 
 namespace kvl {
 namespace {
@@ -49,9 +47,8 @@ TEST(HttpHelper, EachComponentInstallsItsCheckForGood) {
 }
 
 TEST(HttpHelper, InstalledCheckPassesTrustedServersAndRefusesBadCertificates) {
-  char pattern[] = "/tmp/kvl-httphelper-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  std::string dir = pattern;
+  const test::TempDir tmp("kvl-httphelper");
+  const std::string& dir = tmp.path();
   TestPki pki;
   pki.WriteCaPem(dir + "/ca.pem");
   base::HttpsOptions trusting{dir + "/ca.pem"};
@@ -82,7 +79,6 @@ TEST(HttpHelper, InstalledCheckPassesTrustedServersAndRefusesBadCertificates) {
       EXPECT_TRUE(e.certificateRejected()) << c.name << ": " << e.what();
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the archive tests: a temporary folder, file helpers, a reader of an
+// Shared pieces of the archive tests: file helpers, a reader of an
 // archive's central directory and a writer of hand-made archives.
 #include <zlib.h>
 
@@ -17,30 +17,13 @@
 #include <vector>
 
 #include "core/ZipUtil.h"
+#include "support/TempDir.h"
 
 namespace kvl::ziptest {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/kvl-zip-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    path_ = fs::canonical(pattern).string();
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using test::TempDir;
 
 inline void Put(const std::string& path, const std::string& data) {
   fs::create_directories(fs::path(path).parent_path());

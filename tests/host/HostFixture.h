@@ -13,16 +13,11 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Player.h"
 #include "platform/lua/LuaConst.h"
+#include "support/TempDir.h"
 
 namespace kvl::test {
 
 namespace fs = std::filesystem;
-
-inline fs::path MakeTempDir() {
-  std::string tmpl = (fs::temp_directory_path() / "kvlhost-test-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  return tmpl;
-}
 
 inline void WriteText(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -32,7 +27,6 @@ inline void WriteText(const fs::path& p, const std::string& text) {
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = MakeTempDir();
     player_ = std::make_unique<engine::Player>(engine::PlayerOptions{.virtualClock = true});
     Config::Reset();
     lua::LuaConst::Reset();
@@ -43,8 +37,6 @@ class HostTest : public ::testing::Test {
   void TearDown() override {
     player_.reset();
     LuaManager::ResetForTest();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // A chunk folder holding the binding runtime's own chunks and the given start module.
@@ -65,7 +57,8 @@ class HostTest : public ::testing::Test {
     return go->AddComponent<LuaManager>();
   }
 
-  fs::path root_;
+  TempDir tmp_{"kvlhost-test"};
+  fs::path root_{tmp_.path()};
   std::unique_ptr<engine::Player> player_;
 };
 

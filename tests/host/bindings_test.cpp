@@ -16,23 +16,18 @@
 #include "host/MouseUpScriptWrap.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/lua/bind/Bind.h"
+#include "support/ScriptCases.h"
 
 namespace kvl::test {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 namespace e = engine;
 
 const char* kStart = R"lua(
 function dumpstack(e) return tostring(e) end
 function AppearEvent(obj, code) end
 )lua";
-
-struct Case {
-  const char* lua;       // a chunk that returns one value
-  std::string expected;  // tostring of the value, "error: <text>", or "~<part of the error text>"
-};
 
 // A sound source and clip standing in for the engine's, recording what reaches them.
 struct Clip {
@@ -51,7 +46,7 @@ struct Source {
   void set_volume(float v) { volume = v; }
 };
 
-class HostBindingTest : public HostTest {
+class HostBindingTest : public ScriptCases<HostTest> {
  protected:
   void SetUp() override {
     HostTest::SetUp();
@@ -65,13 +60,8 @@ class HostBindingTest : public HostTest {
                        &DragScriptWrap::Register, &AudioManagerWrap::Register})
       wrap(*state_);
     // The engine classes the members take and give.
-    r.BeginClass<e::GameObject>("GameObject");
-    r.RegFunction("__eq", lua::EngineObjectEquals);
-    r.RegFunction("__tostring", lua::ObjectToString);
-    r.EndClass();
-    r.BeginClass<e::PointerEventData>("PointerEventData");
-    r.RegFunction("__tostring", lua::ObjectToString);
-    r.EndClass();
+    EngineClass<e::GameObject>(r, "GameObject");
+    EngineClass<e::PointerEventData>(r, "PointerEventData");
     r.EndModule();
     player_->RunFrame();
   }
@@ -81,24 +71,7 @@ class HostBindingTest : public HostTest {
     HostTest::TearDown();
   }
 
-  template <class T>
-  void SetGlobal(const char* name, const std::shared_ptr<T>& obj) {
-    lua::PushObject(state_->L(), obj);
-    lua_setglobal(state_->L(), name);
-  }
-  std::string Run(const std::string& chunk) {
-    state_->DoString("local ok, v = pcall(function() " + chunk +
-                     " end) __result = ok and tostring(v) or ('error: ' .. tostring(v))");
-    return state_->GetGlobal("__result").Get<std::string>();
-  }
-  void Check(const Case& c) {
-    const std::string got = Run(c.lua);
-    if (!c.expected.empty() && c.expected[0] == '~') {
-      EXPECT_THAT(got, HasSubstr(c.expected.substr(1))) << c.lua;
-    } else {
-      EXPECT_EQ(got, c.expected) << c.lua;
-    }
-  }
+  lua::LuaState& ScriptState() override { return *state_; }
 
   std::shared_ptr<LuaManager> manager_;
   lua::LuaState* state_ = nullptr;

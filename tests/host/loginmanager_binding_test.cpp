@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "HostFixture.h"
@@ -16,6 +15,7 @@
 #include "platform/engine/WebRequest.h"
 #include "platform/lua/LuaTestSupport.h"
 #include "platform/lua/bind/Bind.h"
+#include "support/ScriptCases.h"
 
 namespace kvl::test {
 namespace {
@@ -23,21 +23,8 @@ namespace {
 using ::testing::HasSubstr;
 namespace e = engine;
 
-struct Case {
-  const char* lua;       // a chunk that returns one value
-  std::string expected;  // tostring of the value, "error: <text>", or "~<part of the error text>"
-};
-
-template <class T>
-void ClassTable(lua::Registrar& r, const char* name) {
-  r.BeginClass<T>(name);
-  if constexpr (std::is_base_of_v<e::Object, T>) r.RegFunction("__eq", lua::EngineObjectEquals);
-  r.RegFunction("__tostring", lua::ObjectToString);
-  r.EndClass();
-}
-
 // The controller sits on an inactive object: it never wakes, so no boot runs.
-class LoginManagerBindingTest : public HostTest {
+class LoginManagerBindingTest : public ScriptCases<HostTest> {
  protected:
   void SetUp() override {
     HostTest::SetUp();
@@ -51,10 +38,10 @@ class LoginManagerBindingTest : public HostTest {
     lua::Registrar r(*state_);
     r.BeginModule("");
     LoginManagerWrap::Register(*state_);
-    ClassTable<e::Text>(r, "Text");
-    ClassTable<e::Image>(r, "Image");
-    ClassTable<e::CanvasScaler>(r, "CanvasScaler");
-    ClassTable<e::WebRequest>(r, "WebRequest");
+    EngineClass<e::Text>(r, "Text");
+    EngineClass<e::Image>(r, "Image");
+    EngineClass<e::CanvasScaler>(r, "CanvasScaler");
+    EngineClass<e::WebRequest>(r, "WebRequest");
     r.EndModule();
     SetGlobal("login", login_);
   }
@@ -67,24 +54,7 @@ class LoginManagerBindingTest : public HostTest {
     HostTest::TearDown();
   }
 
-  template <class T>
-  void SetGlobal(const char* name, const std::shared_ptr<T>& obj) {
-    lua::PushObject(state_->L(), obj);
-    lua_setglobal(state_->L(), name);
-  }
-  std::string Run(const std::string& chunk) {
-    state_->DoString("local ok, v = pcall(function() " + chunk +
-                     " end) __result = ok and tostring(v) or ('error: ' .. tostring(v))");
-    return state_->GetGlobal("__result").Get<std::string>();
-  }
-  void Check(const Case& c) {
-    const std::string got = Run(c.lua);
-    if (!c.expected.empty() && c.expected[0] == '~') {
-      EXPECT_THAT(got, HasSubstr(c.expected.substr(1))) << c.lua;
-    } else {
-      EXPECT_EQ(got, c.expected) << c.lua;
-    }
-  }
+  lua::LuaState& ScriptState() override { return *state_; }
   // Calls the routine `step` once per round until it ends; the number of calls that
   // answered true, or -1 when it did not end within the rounds.
   int RunRoutine(const std::string& step) {

@@ -6,6 +6,7 @@
 #include "net/QzSocketWrap.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/bind/Bind.h"
+#include "support/ScriptCases.h"
 
 namespace kvl {
 namespace {
@@ -22,11 +23,7 @@ class NetBindings : public ::testing::Test {
     r.EndModule();
   }
   // tostring() of a Lua expression; a failing expression gives "error: <message>".
-  std::string Eval(const std::string& expr) {
-    state_.DoString("local ok, v = pcall(function() return " + expr +
-                    " end) __result = ok and tostring(v) or 'error: ' .. tostring(v)");
-    return state_.GetGlobal("__result").Get<std::string>();
-  }
+  std::string Eval(const std::string& expr) { return test::Run(state_, "return " + expr); }
   void Lua(const std::string& chunk) { state_.DoString(chunk); }
   // The error text of a failing expression, without a source position.
   std::string Error(const std::string& expr) {

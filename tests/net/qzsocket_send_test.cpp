@@ -1,5 +1,7 @@
 // SendData from scripts: masking once, counting while disconnected, and every
 // failure report.
+#include <thread>
+
 #include "net/FrameMask.h"
 #include "qzsocket_fixture.h"
 
@@ -93,7 +95,14 @@ TEST_F(SocketTest, SendAfterThePeerLeftBecomesDisconnect) {
   ASSERT_NE(server.port, 0);
   Lua("s = Open('s', " + Port(server.port) + ")");
   ASSERT_TRUE(FramesUntilEvents("s", 1));
-  ASSERT_TRUE(FramesUntil("(function() s:SendData(Frame('anyone there?')) return Count('s') >= 2 end)()"));
+  // Send, without frames in between, until the peer's reset turns a send into the event
+  // (an Update could meet the reset first, on its receive side).
+  bool disconnected = false;
+  for (int i = 0; i < kWaitMs && !disconnected; ++i) {
+    disconnected = Eval("(function() s:SendData(Frame('anyone there?')) return Count('s') >= 2 end)()") == "true";
+    if (!disconnected) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(disconnected);
   const std::string log = Log("s");
   EXPECT_TRUE(log == "2|30:send error!ConnectionReset" || log == "2|30:send error!Shutdown") << log;
   EXPECT_EQ(Eval("s.Connected"), "false");

@@ -14,16 +14,12 @@
 #include "scene/PathPointWrap.h"
 #include "scene/PointWrap.h"
 #include "scene/QzPathWrap.h"
+#include "support/ScriptCases.h"
 
 namespace kvl {
 namespace {
 
-using ::testing::HasSubstr;
-
-struct Case {
-  const char* lua;       // a chunk that returns one value
-  std::string expected;  // tostring of the value, "error: <text>", or "~<part of the error text>"
-};
+using test::Case;
 
 std::string Join(const std::optional<PathArray>& path) {
   if (!path) return "nil";
@@ -35,7 +31,7 @@ std::string Join(const std::optional<PathArray>& path) {
   return out;
 }
 
-class PathBindingTest : public ::testing::Test {
+class PathBindingTest : public test::ScriptCases<> {
  protected:
   void SetUp() override {
     lua::Registrar r(*state);
@@ -49,19 +45,7 @@ class PathBindingTest : public ::testing::Test {
   }
   void TearDown() override { PathFindManager::PathPointSize = 8; }
 
-  std::string Run(const std::string& chunk) {
-    state->DoString("local ok, v = pcall(function() " + chunk +
-                    " end) __result = ok and tostring(v) or ('error: ' .. tostring(v))");
-    return state->GetGlobal("__result").Get<std::string>();
-  }
-  void Check(const Case& c) {
-    const std::string got = Run(c.lua);
-    if (!c.expected.empty() && c.expected[0] == '~') {
-      EXPECT_THAT(got, HasSubstr(c.expected.substr(1))) << c.lua;
-    } else {
-      EXPECT_EQ(got, c.expected) << c.lua;
-    }
-  }
+  lua::LuaState& ScriptState() override { return *state; }
   template <class T>
   void SetGlobalArray(const char* name, std::vector<T> v) {
     lua::PushArray(state->L(), lua::NativeArray<T>::Of(std::move(v)));

@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,16 +32,12 @@
 #include "scene/SeagullListWrap.h"
 #include "scene/SetRefractionAndReflection.h"
 #include "scene/SetRefractionAndReflectionWrap.h"
+#include "support/ScriptCases.h"
 
 namespace kvl::test {
 namespace {
 
 using ::testing::HasSubstr;
-
-struct Case {
-  const char* lua;       // a chunk that returns one value
-  std::string expected;  // tostring of the value, "error: <text>", or "~<part of the error text>"
-};
 
 // A float variable and the field behind it.
 struct FloatVar {
@@ -50,16 +45,7 @@ struct FloatVar {
   float* field;
 };
 
-// A class table with equality and text form, for the engine types the members take and give.
-template <class T>
-void EngineClass(lua::Registrar& r, const char* name) {
-  r.BeginClass<T>(name);
-  if constexpr (std::is_base_of_v<e::Object, T>) r.RegFunction("__eq", lua::EngineObjectEquals);
-  r.RegFunction("__tostring", lua::ObjectToString);
-  r.EndClass();
-}
-
-class SceneWrapsTest : public BatchingTest {
+class SceneWrapsTest : public ScriptCases<BatchingTest> {
  protected:
   SceneWrapsTest() {
     lua::Registrar r(*state);
@@ -90,27 +76,7 @@ class SceneWrapsTest : public BatchingTest {
     MeshCombineMono::maxArrayLength = 2147483647;
   }
 
-  template <class T>
-  void SetGlobal(const char* name, const std::shared_ptr<T>& obj) {
-    lua::PushObject(state->L(), obj);
-    lua_setglobal(state->L(), name);
-  }
-  std::string Run(const std::string& chunk) {
-    state->DoString("local ok, v = pcall(function() " + chunk +
-                    " end) __result = ok and tostring(v) or ('error: ' .. tostring(v))");
-    return state->GetGlobal("__result").Get<std::string>();
-  }
-  void Check(const Case& c) {
-    const std::string got = Run(c.lua);
-    if (!c.expected.empty() && c.expected[0] == '~') {
-      EXPECT_THAT(got, HasSubstr(c.expected.substr(1))) << c.lua;
-    } else {
-      EXPECT_EQ(got, c.expected) << c.lua;
-    }
-  }
-  void CheckAll(std::initializer_list<Case> cases) {
-    for (const auto& c : cases) Check(c);
-  }
+  lua::LuaState& ScriptState() override { return *state; }
   // Each variable written from Lua reaches its field, and the field reads back in Lua.
   void CheckFloats(const std::string& obj, std::initializer_list<FloatVar> vars) {
     float v = 1.5f;

@@ -6,19 +6,14 @@
 #include "platform/lua/bind/Bind.h"
 #include "services/ChannelSdkWrap.h"
 #include "services/UserInfoWrap.h"
+#include "support/ScriptCases.h"
 
 namespace kvl::test {
 namespace {
 
-using ::testing::HasSubstr;
 using Texts = std::vector<std::string>;
 
-struct Case {
-  const char* lua;       // a chunk that returns one value
-  std::string expected;  // tostring of the value, "error: <text>", or "~<part of the error text>"
-};
-
-class ServicesBindingTest : public ServicesTest {
+class ServicesBindingTest : public ScriptCases<ServicesTest> {
  protected:
   // The scene's state with both bindings and the SDK types they take, as the module tree
   // would register them in channelsdk.
@@ -60,19 +55,7 @@ class ServicesBindingTest : public ServicesTest {
     return 1;
   }
 
-  std::string Run(const std::string& chunk) {
-    lm_->luaState()->DoString("local ok, v = pcall(function() " + chunk +
-                              " end) __result = ok and tostring(v) or ('error: ' .. tostring(v))");
-    return lm_->luaState()->GetGlobal("__result").Get<std::string>();
-  }
-  void Check(const Case& c) {
-    const std::string got = Run(c.lua);
-    if (!c.expected.empty() && c.expected[0] == '~') {
-      EXPECT_THAT(got, HasSubstr(c.expected.substr(1))) << c.lua;
-    } else {
-      EXPECT_EQ(got, c.expected) << c.lua;
-    }
-  }
+  lua::LuaState& ScriptState() override { return *lm_->luaState(); }
 };
 
 TEST_F(ServicesBindingTest, TheFacadeAnswersScripts) {
@@ -138,8 +121,7 @@ TEST_F(ServicesBindingTest, UserRecordsReadAndWriteTheirFields) {
   MakeScene();
   Bind();
   auto signed_ = UserInfo::Signed("u-1", "tok", true);
-  lua::PushObject(lm_->luaState()->L(), signed_);
-  lua_setglobal(lm_->luaState()->L(), "signed");
+  SetGlobal("signed", signed_);
   const Case cases[] = {
       {"local u = channelsdk.UserInfo.New() return tostring(u.uid) .. tostring(u.userName) .. tostring(u.token)"
        " .. tostring(u.sessid) .. tostring(u.time) .. tostring(u.IsAnonymous) .. tostring(u.errMsg)",

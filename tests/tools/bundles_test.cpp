@@ -13,6 +13,7 @@
 #include "host/Config.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Player.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -49,9 +50,6 @@ void Write(const fs::path& p, const std::string& text) {
 class BundlesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvlhost-bundles-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
     src_ = root_ / "src";
     player_ = std::make_unique<kvl::engine::Player>(kvl::engine::PlayerOptions{.virtualClock = true});
     Config::Reset();
@@ -63,7 +61,6 @@ class BundlesTest : public ::testing::Test {
   void TearDown() override {
     player_.reset();
     Config::Reset();
-    fs::remove_all(root_);
   }
   Outcome Bundle(const fs::path& out, const std::string& extra = "") {
     return Shell(std::string(KVL_BIN_DIR) + "/kvl-content bundle " + src_.string() + " " + out.string() + extra);
@@ -80,7 +77,8 @@ class BundlesTest : public ::testing::Test {
     loader.Destroy();
     return texts;
   }
-  fs::path root_, src_;
+  kvl::test::TempDir tmp_{"kvlhost-bundles"};
+  fs::path root_{tmp_.path()}, src_;
   std::unique_ptr<kvl::engine::Player> player_;
 };
 

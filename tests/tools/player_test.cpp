@@ -10,6 +10,7 @@
 
 #include "core/EncryptUtil.h"
 #include "host/Config.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -39,14 +40,10 @@ std::string ReadAll(const fs::path& p) {
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kvlhost-player-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
     src_ = root_ / "src";
     install_ = root_ / "install";
     fs::create_directories(src_ / "LuaScript");
   }
-  void TearDown() override { fs::remove_all(root_); }
   // The game's start module, behind a pre-game module that goes straight to the game scene.
   void WriteStart(const std::string& lua) {
     std::ofstream(src_ / "LuaScript" / "start.lua") << lua;
@@ -61,7 +58,8 @@ class PlayerTest : public ::testing::Test {
   Outcome Play(const std::string& args) {
     return Shell(std::string(KVL_BIN_DIR) + "/kvlhost --install " + install_.string() + " " + args);
   }
-  fs::path root_, src_, install_;
+  kvl::test::TempDir tmp_{"kvlhost-player"};
+  fs::path root_{tmp_.path()}, src_, install_;
 };
 
 TEST_F(PlayerTest, ContentToolScramblesChunksAndWritesTheVersion) {

@@ -10,6 +10,7 @@
 #include "platform/lua/LuaClient.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/bind/Bind.h"
+#include "support/ScriptCases.h"
 #include "ui/MultilanguageBase.h"
 #include "ui/MultilanguageBaseWrap.h"
 #include "ui/MultilanguageImageHelper.h"
@@ -35,13 +36,6 @@ function ChangeButtonSpritesLan(tf, h, p, d) note("button:" .. h .. "," .. p .. 
 function TransUIText(s) note("trans:" .. s) return "T(" .. s .. ")" end
 )lua";
 
-template <class T>
-void Stub(lua::Registrar& r, const char* name) {
-  r.BeginClass<T>(name);
-  r.RegFunction("__tostring", lua::ObjectToString);
-  r.EndClass();
-}
-
 class Localisation : public HostTest {
  protected:
   void SetUp() override {
@@ -54,8 +48,8 @@ class Localisation : public HostTest {
         [](lua::LuaState& state) {
           lua::Registrar r(state);
           r.BeginModule("");
-          Stub<engine::Transform>(r, "Transform");
-          Stub<engine::Text>(r, "Text");
+          StubClass<engine::Transform>(r, "Transform");
+          StubClass<engine::Text>(r, "Text");
           MultilanguageBaseWrap::Register(state);
           r.EndModule();
         },

@@ -37,22 +37,23 @@ namespace kvl {
 namespace {
 
 using lua::test::Case;
+using test::StubClass;
 
 class UiBindings : public lua::test::BindTest {
  protected:
   UiBindings() : player(engine::PlayerOptions{.virtualClock = true}) {
     GameUtilRtlWrap::Install();
     Global([this](lua::Registrar& r) {
-      Stub<engine::GameObject>(r, "GameObject");
-      Stub<engine::Transform>(r, "Transform");
-      Stub<engine::Material>(r, "Material");
-      Stub<engine::Text>(r, "Text");
-      Stub<engine::Image>(r, "Image");
-      Stub<engine::Slider>(r, "Slider");
-      Stub<engine::standin::InputField>(r, "InputField");
-      Stub<engine::standin::Button>(r, "Button");
-      Stub<engine::standin::ScrollRect>(r, "ScrollRect");
-      Stub<engine::standin::MaskableGraphic>(r, "MaskableGraphic");
+      StubClass<engine::GameObject>(r, "GameObject");
+      StubClass<engine::Transform>(r, "Transform");
+      StubClass<engine::Material>(r, "Material");
+      StubClass<engine::Text>(r, "Text");
+      StubClass<engine::Image>(r, "Image");
+      StubClass<engine::Slider>(r, "Slider");
+      StubClass<engine::standin::InputField>(r, "InputField");
+      StubClass<engine::standin::Button>(r, "Button");
+      StubClass<engine::standin::ScrollRect>(r, "ScrollRect");
+      StubClass<engine::standin::MaskableGraphic>(r, "MaskableGraphic");
       GameUtilWrap::Register(*state);
       MultilanguageBaseWrap::Register(*state);
       MultilanguageImageHelperWrap::Register(*state);
@@ -67,20 +68,6 @@ class UiBindings : public lua::test::BindTest {
   }
   ~UiBindings() override { GameUtilWrap::rtlMembers = nullptr; }
 
-  template <class T>
-  static void Stub(lua::Registrar& r, const char* name) {
-    r.BeginClass<T>(name);
-    r.RegFunction("__tostring", lua::ObjectToString);
-    r.EndClass();
-  }
-  template <class T>
-  void SetGlobal(const char* name, const std::shared_ptr<T>& p) {
-    lua::PushObject(state->L(), p);
-    lua_setglobal(state->L(), name);
-  }
-  void ExpectAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) Expect(c.expr, c.expected);
-  }
   static engine::RectTransform& Rect(engine::GameObject& go) { return static_cast<engine::RectTransform&>(go.transform()); }
 
   engine::Player player;

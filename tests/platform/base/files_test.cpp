@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/TempDir.h"
+
 namespace kvl::base {
 namespace {
 
@@ -13,13 +15,8 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kvl-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
-  }
-  void TearDown() override { fs::remove_all(root); }
-  std::string root;
+  kvl::test::TempDir tmp{"kvl-files"};
+  std::string root = tmp.path();
 };
 
 TEST_F(FilesTest, WholeFilesRoundTripAnyBytes) {

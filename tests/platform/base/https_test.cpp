@@ -2,12 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <optional>
 
 #include "platform/base/TlsTestServer.h"
+#include "support/TempDir.h"
 
 namespace kvl::base {
 namespace {
@@ -31,18 +30,15 @@ class ScopedCheck {
 class HttpsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    char pattern[] = "/tmp/kvl-https-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = new std::string(pattern);
+    dir_ = new kvl::test::TempDir("kvl-https");
     pki_ = new TestPki;
-    pki_->WriteCaPem(*dir_ + "/ca.pem");
+    pki_->WriteCaPem(*dir_ / "ca.pem");
   }
   static void TearDownTestSuite() {
-    std::filesystem::remove_all(*dir_);
     delete pki_;
     delete dir_;
   }
-  HttpsOptions Trusting() const { return {*dir_ + "/ca.pem"}; }
+  HttpsOptions Trusting() const { return {*dir_ / "ca.pem"}; }
   // A check that answers `accept` and remembers what it saw.
   CertificateCheck Recording(bool accept) {
     return [this, accept](const ServerCertificate& c) {
@@ -52,12 +48,12 @@ class HttpsTest : public ::testing::Test {
   }
 
   static TestPki* pki_;
-  static std::string* dir_;
+  static kvl::test::TempDir* dir_;
   std::optional<ServerCertificate> seen_;
 };
 
 TestPki* HttpsTest::pki_ = nullptr;
-std::string* HttpsTest::dir_ = nullptr;
+kvl::test::TempDir* HttpsTest::dir_ = nullptr;
 
 enum class Kind { Trusted, SelfSigned, Expired, WrongHost };
 

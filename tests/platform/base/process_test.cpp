@@ -12,6 +12,8 @@
 #include <random>
 #include <system_error>
 
+#include "support/TempDir.h"
+
 extern char** environ;
 
 namespace kvl::base {
@@ -48,13 +50,6 @@ TEST(SplitArguments, UnterminatedQuoteIsAnError) {
 
 class ProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/kvl-proc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string Script(const std::string& name, const std::string& body, bool executable = true) {
     std::string path = dir + "/" + name;
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
@@ -69,7 +64,8 @@ class ProcessTest : public ::testing::Test {
     return name;
   }
 
-  std::string dir;
+  kvl::test::TempDir tmp{"kvl-proc"};
+  std::string dir = tmp.path();
 };
 
 TEST_F(ProcessTest, RunProgramReportsExitStatus) {

@@ -17,33 +17,13 @@
 #include "platform/lua/LuaFileLoader.h"
 #include "platform/lua/LuaModules.h"
 #include "platform/lua/LuaState.h"
+#include "support/TempDir.h"
 
 namespace kvl::lua::test {
 
 inline std::string ChunksDir() { return std::string(KVL_SOURCE_DIR) + "/src/platform/lua/chunks"; }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvl-lua-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-  // Writes `text` to path()/relative, making folders.
-  void Write(const std::string& relative, const std::string& text) const {
-    const std::filesystem::path file = std::filesystem::path(path_) / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-
- private:
-  std::string path_;
-};
+using ::kvl::test::TempDir;
 
 // Searches the given folders; records every ReadFile and throws for `failName`.
 class RecordingLoader : public LuaFileLoader {

@@ -4,13 +4,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "LuaTestSupport.h"
 #include "platform/lua/bind/Bind.h"
+#include "support/ScriptCases.h"
 
 namespace kvl::lua::test {
+
+struct Case {
+  const char* expr;
+  const char* expected;
+};
 
 class BindTest : public ::testing::Test {
  protected:
@@ -30,11 +37,7 @@ class BindTest : public ::testing::Test {
   // tostring() of a Lua expression's value, or "error: " and the error text.
   std::string Eval(const std::string& expr) { return EvalIn(*state, expr); }
 
-  static std::string EvalIn(LuaState& s, const std::string& expr) {
-    s.DoString("local ok, v = pcall(function() return " + expr +
-               " end) __result = ok and tostring(v) or ('error: ' .. tostring(v))");
-    return s.GetGlobal("__result").Get<std::string>();
-  }
+  static std::string EvalIn(LuaState& s, const std::string& expr) { return kvl::test::Run(s, "return " + expr); }
 
   // Expects `expected` exactly, or for "error: ..." an error containing that text.
   void Expect(const std::string& expr, const std::string& expected) {
@@ -46,13 +49,16 @@ class BindTest : public ::testing::Test {
       EXPECT_EQ(got, expected) << expr;
     }
   }
+  void ExpectAll(std::initializer_list<Case> cases) {
+    for (const Case& c : cases) Expect(c.expr, c.expected);
+  }
+
+  template <class T>
+  void SetGlobal(const char* name, const std::shared_ptr<T>& obj) {
+    kvl::test::SetGlobal(*state, name, obj);
+  }
 
   std::unique_ptr<LuaState> state;
-};
-
-struct Case {
-  const char* expr;
-  const char* expected;
 };
 
 }  // namespace kvl::lua::test
