@@ -68,8 +68,7 @@ lua::LuaFunction LuaManager::GetFunction(const std::string& name) {
 
 void LuaManager::ProtectedCall(lua::LuaState& state, const lua::LuaFunction& func, const Args& args) {
   const int top = state.GetTop();
-  lua::LuaFunction call = func;
-  call.Invoke(args);
+  func.Invoke(args);
   state.SetTop(top);
 }
 

@@ -118,6 +118,12 @@ class Peer {
     for (std::size_t at = 0; at < bytes.size() && !ec; at += chunk)
       asio::write(peer_, asio::buffer(bytes.data() + at, std::min(chunk, bytes.size() - at)), ec);
   }
+  // Aborts the connection (RST).
+  void Reset() {
+    std::error_code ec;
+    peer_.set_option(asio::socket_base::linger(true, 0), ec);
+    peer_.close(ec);
+  }
   // Reads exactly n bytes; the client has sent them already.
   Bytes Read(std::size_t n) {
     Bytes b(n);

@@ -91,10 +91,12 @@ TEST_F(SocketTest, SendFailuresAreReportedOrRaised) {
 // The peer aborts the connection: a later send is a Disconnect, never a SIGPIPE.
 TEST_F(SocketTest, SendAfterThePeerLeftBecomesDisconnect) {
   StartHost();
-  ServerProcess server({"--mode", "reset", "0"});
-  ASSERT_NE(server.port, 0);
-  Lua("s = Open('s', " + Port(server.port) + ")");
+  Peer peer;
+  Lua("s = Open('s', " + Port(peer.port()) + ")");
+  ASSERT_TRUE(peer.Accept());
   ASSERT_TRUE(FramesUntilEvents("s", 1));
+  ASSERT_EQ(Log("s"), "2");
+  peer.Reset();  // after the connect was reported, so the next report must be the send's
   // Send, without frames in between, until the peer's reset turns a send into the event
   // (an Update could meet the reset first, on its receive side).
   bool disconnected = false;

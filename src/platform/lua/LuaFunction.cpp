@@ -141,16 +141,28 @@ void LuaFunction::FinishFrame() {
   frame.core->LeaveCall();
 }
 
-void LuaFunction::Invoke(std::span<const Value> args) {
-  BeginPCall();
-  try {
-    for (const Value& v : args) Push(v);
-  } catch (...) {
-    EndPCall();
-    throw;
+void LuaFunction::Invoke(std::span<const Value> args) const {
+  if (!IsAlive()) return;
+  const std::shared_ptr<detail::StateCore> core = cell_->core;
+  detail::CheckEnterable(*core);
+  lua_State* L = core->L;
+  if (!lua_checkstack(L, static_cast<int>(args.size()) + 2)) throw LuaException("Lua stack overflow");
+  const int oldTop = lua_gettop(L);
+  detail::PushMessageHandler(*core);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref.load());
+  core->EnterCall();
+  for (const Value& v : args) kvl::lua::Push(L, v);  // never raises
+  const int status = lua_pcall(L, static_cast<int>(args.size()), 0, oldTop + 1);
+  if (status != 0) {
+    try {
+      detail::ThrowCallError(L, status, oldTop);
+    } catch (...) {
+      core->LeaveCall();  // may run a close the script asked for
+      throw;
+    }
   }
-  PCall();
-  EndPCall();
+  lua_settop(L, oldTop);
+  core->LeaveCall();
 }
 
 void LuaFunction::PlainCall() {

@@ -76,8 +76,9 @@ class LuaFunction {
   int PCall();
   void EndPCall();
 
-  // Whole calls; results are dropped and the stack is left as it was.
-  void Invoke(std::span<const Value> args);
+  // Whole calls; results are dropped and the stack is left as it was.  Invoke keeps
+  // its call frame on the C++ stack, so calling a cached handle allocates nothing.
+  void Invoke(std::span<const Value> args) const;
   template <class... A>
   void Call(A&&... args);
   void PlainCall();
