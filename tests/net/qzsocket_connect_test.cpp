@@ -77,17 +77,19 @@ TEST_F(SocketTest, ConnectThatCannotStartFailsAtOnce) {
 // (by name or address); on a live connection a new Connect fails at once.
 TEST_F(SocketTest, AFailedOrLostSocketConnectsAgain) {
   StartHost();
-  ServerProcess reset({"--mode", "reset", "0"}), echo({"--mode", "echo"});
-  ASSERT_NE(reset.port, 0);
+  ServerProcess echo({"--mode", "echo"});
   ASSERT_NE(echo.port, 0);
   Lua("s = Open('s', " + Port(ClosedPort()) + ")");
   ASSERT_TRUE(FramesUntilEvents("s", 1));
   EXPECT_EQ(Log("s"), "3:Socket Connect Error: Failure!");
-  Lua("log.s = {} s:Connect('localhost', " + Port(reset.port) + ", 5000)");
+  Peer peer;  // aborts the connection once it has been reported
+  Lua("log.s = {} s:Connect('localhost', " + Port(peer.port()) + ", 5000)");
+  ASSERT_TRUE(peer.Accept());
   ASSERT_TRUE(FramesUntilEvents("s", 1));
   EXPECT_EQ(Log("s"), "2");
+  peer.Reset();
   Lua("log.s = {}");
-  ASSERT_TRUE(FramesUntil("(function() s:SendData(Frame('hello?')) return Count('s') >= 1 end)()"));
+  ASSERT_TRUE(SendUntilEvents("s", "Frame('hello?')", 1));
   EXPECT_EQ(Log("s").rfind("30:send error!", 0), 0u) << Log("s");
   EXPECT_EQ(Eval("s.Connected"), "false");
   Lua("log.s = {} s:Connect('127.0.0.1', " + Port(echo.port) + ", 5000)");

@@ -250,6 +250,17 @@ class SocketTest : public HostTest {
     }
     return false;
   }
+  // Sends `frame` from socket `name`, without frames in between (an Update could meet a
+  // peer's reset first, on its receive side), until the socket has seen n events.
+  bool SendUntilEvents(const std::string& name, const std::string& frame, int n) {
+    const std::string expr = "(function() " + name + ":SendData(" + frame + ") return Count('" + name +
+                             "') >= " + std::to_string(n) + " end)()";
+    for (int i = 0; i < kWaitMs; ++i) {
+      if (Eval(expr) == "true") return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
   bool FramesUntilEvents(const std::string& name, int n) {
     return FramesUntil("Count('" + name + "') >= " + std::to_string(n));
   }

@@ -1,7 +1,5 @@
 // SendData from scripts: masking once, counting while disconnected, and every
 // failure report.
-#include <thread>
-
 #include "net/FrameMask.h"
 #include "qzsocket_fixture.h"
 
@@ -97,14 +95,7 @@ TEST_F(SocketTest, SendAfterThePeerLeftBecomesDisconnect) {
   ASSERT_TRUE(FramesUntilEvents("s", 1));
   ASSERT_EQ(Log("s"), "2");
   peer.Reset();  // after the connect was reported, so the next report must be the send's
-  // Send, without frames in between, until the peer's reset turns a send into the event
-  // (an Update could meet the reset first, on its receive side).
-  bool disconnected = false;
-  for (int i = 0; i < kWaitMs && !disconnected; ++i) {
-    disconnected = Eval("(function() s:SendData(Frame('anyone there?')) return Count('s') >= 2 end)()") == "true";
-    if (!disconnected) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(disconnected);
+  ASSERT_TRUE(SendUntilEvents("s", "Frame('anyone there?')", 2));
   const std::string log = Log("s");
   EXPECT_TRUE(log == "2|30:send error!ConnectionReset" || log == "2|30:send error!Shutdown") << log;
   EXPECT_EQ(Eval("s.Connected"), "false");
