@@ -13,6 +13,7 @@
 #include "host/Config.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Player.h"
+#include "support/Shell.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -21,21 +22,8 @@ namespace fs = std::filesystem;
 using kvl::AssetLoader;
 using kvl::Config;
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome Shell(const std::string& command) {
-  Outcome r{-1, {}};
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  r.status = pclose(p);
-  return r;
-}
+using kvl::test::Outcome;
+using kvl::test::Shell;
 
 std::vector<uint8_t> ReadAll(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -296,22 +296,7 @@ void LuaState::SetGlobal(std::string_view name, const Value& value) {
 
 Value LuaState::ToValue(int idx) {
   if (!core_->Usable()) return {};
-  lua_State* L = core_->L;
-  switch (lua_type(L, idx)) {
-    case LUA_TBOOLEAN:
-      return Value(lua_toboolean(L, idx) != 0);
-    case LUA_TNUMBER:
-      return Value(static_cast<double>(lua_tonumber(L, idx)));
-    case LUA_TSTRING: {
-      size_t len = 0;
-      const char* s = lua_tolstring(L, idx, &len);
-      return Value(std::string(s, len));
-    }
-    case LUA_TFUNCTION:
-      return Value(LuaFunction::FromStack(L, idx));
-    default:
-      return {};
-  }
+  return ReadPlain(core_->L, idx);
 }
 
 void LuaState::Close() {

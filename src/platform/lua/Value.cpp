@@ -34,4 +34,22 @@ double Value::AsNumber(double fallback) const {
 
 void Push(lua_State* L, const Value& v) { std::visit(Pusher{L}, v.storage()); }
 
+Value ReadPlain(lua_State* L, int idx) {
+  switch (lua_type(L, idx)) {
+    case LUA_TBOOLEAN:
+      return Value(lua_toboolean(L, idx) != 0);
+    case LUA_TNUMBER:
+      return Value(static_cast<double>(lua_tonumber(L, idx)));
+    case LUA_TSTRING: {
+      size_t len = 0;
+      const char* s = lua_tolstring(L, idx, &len);
+      return Value(std::string(s, len));
+    }
+    case LUA_TFUNCTION:
+      return Value(LuaFunction::FromStack(L, idx));
+    default:
+      return {};
+  }
+}
+
 }  // namespace kvl::lua

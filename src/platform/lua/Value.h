@@ -72,4 +72,8 @@ class Value {
 // Pushes the script form of `v` onto L (one value, always).
 void Push(lua_State* L, const Value& v);
 
+// The value at idx when it is nil, a boolean, a number, a string or a function; any other
+// value (tables, userdata) reads as nil.
+Value ReadPlain(lua_State* L, int idx);
+
 }  // namespace kvl::lua

@@ -48,18 +48,11 @@ Value Arg<Value>::Read(lua_State* L, int idx) {
   switch (lua_type(L, idx)) {
     case LUA_TNONE:
     case LUA_TNIL:
-      return {};
     case LUA_TBOOLEAN:
-      return Value(lua_toboolean(L, idx) != 0);
     case LUA_TNUMBER:
-      return Value(static_cast<double>(lua_tonumber(L, idx)));
-    case LUA_TSTRING: {
-      size_t len = 0;
-      const char* s = lua_tolstring(L, idx, &len);
-      return Value(std::string(s, len));
-    }
+    case LUA_TSTRING:
     case LUA_TFUNCTION:
-      return Value(LuaFunction::FromStack(L, idx));
+      return ReadPlain(L, idx);
     default:
       break;
   }
