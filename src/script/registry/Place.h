@@ -74,6 +74,16 @@ constexpr lua_CFunction SetterOf() {
   }
 }
 
+// A static variable: read-only when no setter is given.
+template <auto Get, auto Set>
+void RegStaticVar(lua::Registrar& r, std::string_view name) {
+  if constexpr (std::is_null_pointer_v<decltype(Set)>) {
+    r.RegVar(name, lua::StaticGetter<Get>);
+  } else {
+    r.RegVar(name, lua::StaticGetter<Get>, lua::StaticSetter<Set>);
+  }
+}
+
 }  // namespace detail
 
 // A class table opened at its place; members are added in the convention's
@@ -130,11 +140,7 @@ class ClassTable {
   }
   template <auto Get, auto Set = nullptr>
   ClassTable& Static(std::string_view name) {
-    if constexpr (std::is_null_pointer_v<decltype(Set)>) {
-      r_.RegVar(name, lua::StaticGetter<Get>);
-    } else {
-      r_.RegVar(name, lua::StaticGetter<Get>, lua::StaticSetter<Set>);
-    }
+    detail::RegStaticVar<Get, Set>(r_, name);
     return *this;
   }
 
@@ -171,11 +177,7 @@ class StaticLib {
   }
   template <auto Get, auto Set = nullptr>
   StaticLib& Var(std::string_view name) {
-    if constexpr (std::is_null_pointer_v<decltype(Set)>) {
-      r_.RegVar(name, lua::StaticGetter<Get>);
-    } else {
-      r_.RegVar(name, lua::StaticGetter<Get>, lua::StaticSetter<Set>);
-    }
+    detail::RegStaticVar<Get, Set>(r_, name);
     return *this;
   }
 
