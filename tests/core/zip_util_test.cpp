@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "support/CaseName.h"
 #include "core/ZipUtil.h"
 #include "zip_test_support.h"
 
@@ -118,7 +119,12 @@ TEST_P(PackDirectoryRoundTrip, KeepsTreeSkipsMetadataAndMarksEntries) {
 
 INSTANTIATE_TEST_SUITE_P(LevelsAndPasswords, PackDirectoryRoundTrip,
                          ::testing::Values(PackCase{6, ""}, PackCase{0, ""}, PackCase{9, "pw"},
-                                           PackCase{-1, "秘密 key"}));
+                                           PackCase{-1, "秘密 key"}),
+                         [](const auto& info) {
+                           const PackCase& c = info.param;
+                           std::string level = c.level < 0 ? "DefaultLevel" : "Level" + std::to_string(c.level);
+                           return level + (c.passwd.empty() ? "" : "_Password" + std::to_string(info.index));
+                         });
 
 TEST_F(ZipTest, PackDirectoryOfEmptyFolderWritesEmptyArchive) {
   fs::create_directories(tmp / "empty");

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "support/CaseName.h"
 #include "HostFixture.h"
 #include "host/CustomEventScript.h"
 #include "host/DragScript.h"
@@ -251,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Host, ForwarderShapes, ::testing::Values(
                     go.GetComponent<e::Animation>()->FireEvent(ev);
                   },
                   {"@|77", "@|11"}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    kvl::test::NameOfCase());
 
 TEST_F(ForwarderTest, TargetIsSelfUnlessUnsetOrDestroyed) {
   auto m = Start();

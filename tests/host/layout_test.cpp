@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "support/CaseName.h"
 #include "HostFixture.h"
 #include "host/ContentLayout.h"
 #include "host/InstanceLock.h"
@@ -150,7 +151,16 @@ INSTANTIATE_TEST_SUITE_P(Host, TesterFiles, ::testing::Values(
     TesterCase{RuntimePlatform::IPhonePlayer, true, "1\n", "en\n", false, "en\n"},
     TesterCase{RuntimePlatform::WindowsPlayer, false, nullptr, nullptr, true, "Zh_tw"},
     TesterCase{RuntimePlatform::WindowsPlayer, false, "0", nullptr, false, "Zh_tw"},
-    TesterCase{RuntimePlatform::WindowsPlayer, true, "1", nullptr, true, "Zh_tw"}));
+    TesterCase{RuntimePlatform::WindowsPlayer, true, "1", nullptr, true, "Zh_tw"}),
+    [](const auto& info) {
+      const TesterCase& c = info.param;
+      std::string name = c.platform == RuntimePlatform::Android        ? "Android"
+                         : c.platform == RuntimePlatform::IPhonePlayer ? "IPhone"
+                                                                       : "Desktop";
+      name += c.beta ? "_Beta_" + kvl::test::CaseName(c.beta) : std::string("_NoBeta");
+      name += c.lan ? "_Lan_" + kvl::test::CaseName(c.lan) : std::string("_NoLan");
+      return name + (c.luaEncrypt ? "_Scrambled" : "_Plain");
+    });
 
 TEST_F(LayoutTest, UnknownPlatformStopsTheBoot) {
   for (RuntimePlatform p : {RuntimePlatform::LinuxPlayer, RuntimePlatform::LinuxEditor, RuntimePlatform::OSXPlayer}) {

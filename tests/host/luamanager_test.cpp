@@ -1,5 +1,6 @@
 #include <thread>
 
+#include "support/CaseName.h"
 #include "HostFixture.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/SceneManager.h"
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Host, MainThreadRule, ::testing::Values(
     RuleCase{"function from worker queues", false, true, 0, "", "tick,mark:x"},
     RuleCase{"name from worker queues", false, true, 1, "", "tick,focus"},
     RuleCase{"name with args from worker queues", false, true, 2, "", "tick,mark:x"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    kvl::test::NameOfCase());
 
 TEST_F(LuaManagerTest, QueuedBeforeStartRunsInFirstFrame) {
   InstallScripts(kStart);

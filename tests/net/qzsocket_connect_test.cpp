@@ -24,8 +24,10 @@ TEST_F(SocketTest, ConnectOutcomesAreReportedOnceWithTheirText) {
   EXPECT_EQ(Eval("ok.key .. ',' .. ok.sendIndex .. ',' .. ok.reciveindex"), "0,0,0");
   Lua("refused = Open('refused', " + Port(ClosedPort()) + ")");
   Lua("hang = Open('hang', " + Port(noaccept.port) + ", 100)");
+  // Time-outs run one at a time in deadline order on one timer thread, and ok's
+  // (50 ms) was scheduled before hang's (100 ms): once hang's time-out is reported,
+  // ok's has run too, and the frames after it show whether it reported anything.
   ASSERT_TRUE(FramesUntil("Count('ok') >= 2 and Count('refused') >= 1 and Count('hang') >= 1"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // past ok's time-out
   Frames(10);
   EXPECT_EQ(Log("ok"), "3:nil|2");
   EXPECT_EQ(Log("refused"), "3:Socket Connect Error: Failure!");
