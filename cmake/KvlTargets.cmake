@@ -30,5 +30,5 @@ function(kvl_test_dir dir)
   target_link_libraries(${tname} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${tname} PRIVATE
     KVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 240)
+  gtest_discover_tests(${tname} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 240)
 endfunction()
