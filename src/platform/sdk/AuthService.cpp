@@ -126,7 +126,11 @@ static void LoadKept(FakeState& f) {
   }
 }
 
-void FakeAuth::Keep(const std::shared_ptr<AuthUser>& user) {
+void FakeAuth::Keep(const AuthService& service) {
+  // Serialised, and the user read inside: the last write keeps the latest sign-in.
+  static std::mutex* keeping = new std::mutex;
+  std::lock_guard keep(*keeping);
+  const auto user = service.CurrentUser();
   nlohmann::json doc;
   {
     std::lock_guard lock(F().m);
@@ -243,7 +247,7 @@ Task<std::shared_ptr<AuthUser>> AuthUser::LinkWithCredentialAsync(const Credenti
       }
       self->anonymous_ = false;
       if (auto service = self->service_.lock()) {
-        if (service->CurrentUser() == self) FakeAuth::Keep(self);
+        FakeAuth::Keep(*service);
         service->TokenChanged();
       }
     }
@@ -315,11 +319,11 @@ Task<std::shared_ptr<AuthUser>> AuthService::SignInWithCredentialAsync(const Cre
 }
 
 void AuthService::SignInAs(std::shared_ptr<AuthUser> user) {
-  FakeAuth::Keep(user);
   {
     std::lock_guard lock(m_);
     current_ = std::move(user);
   }
+  FakeAuth::Keep(*this);
   Raise(stateHandlers_);
   Raise(tokenHandlers_);
 }
@@ -331,7 +335,7 @@ void AuthService::SignOut() {
     if (!current_) return;
     current_.reset();
   }
-  FakeAuth::Keep(nullptr);
+  FakeAuth::Keep(*this);
   Raise(stateHandlers_);
   Raise(tokenHandlers_);
 }

@@ -167,8 +167,8 @@ class FakeAuth {
   static void Run(const Outcome& outcome, AuthOp op, std::function<void()> job);
   static void Record(std::string call);
   static std::string NewUserId(AuthOp op);
-  // Keeps the service's current user (null: nobody) for the next run.
-  static void Keep(const std::shared_ptr<AuthUser>& user);
+  // Keeps the service's current user (or nobody) for the next run.
+  static void Keep(const AuthService& service);
   static std::string NewToken(const std::string& uid);
   static DependencyStatus dependencyStatus();
   static std::shared_ptr<AuthUser> TakeRestored(const std::shared_ptr<AuthService>& service);
