@@ -62,9 +62,10 @@ function AppearEvent(o, code, ...)
 end
 )lua";
 
-// 3 round trips: the services start has finished, its routine has run and the store
-// start has been answered.
-const char* kStoreSettled = "3";
+// After 3 round trips the services start has finished, its routine has run and the
+// store start has been answered.  A run that restores a kept sign-in may report it once
+// more on its own (its token step can finish after the script's first login), so such
+// runs wait for 4.
 
 class ServicesPlayerTest : public ::testing::Test {
  protected:
@@ -253,7 +254,7 @@ const char* kFundReceipt =
 TEST_F(ServicesPlayerTest, APurchaseWhoseDeliveryFailedIsDeliveredAgainAtTheNextStartThenCompletedOnce) {
   Script(R"lua(
 local failing = io.open("fail-pay") ~= nil
-function Begin() Sync(3, function() if failing then Pay('com.trmo.bqsn_fund') else Application.Quit() end end) end
+function Begin() Sync(4, function() if failing then Pay('com.trmo.bqsn_fund') else Application.Quit() end end) end
 OnEvent = function(code)
   if code == 1096 and failing then Application.Quit(); error("the grant failed") end
 end
@@ -279,7 +280,7 @@ TEST_F(ServicesPlayerTest, AProcessKilledBeforeTheScriptTookTheReceiptLosesNothi
   Script(R"lua(
 local pid = io.open("/proc/self/stat"):read("*l"):match("^(%d+)")
 local crash = io.open("crash") ~= nil
-function Begin() Sync(3, function() if crash then Pay('com.trmo.bqsn_monthcard') else Application.Quit() end end) end
+function Begin() Sync(4, function() if crash then Pay('com.trmo.bqsn_monthcard') else Application.Quit() end end) end
 OnEvent = function(code)
   if code == 1096 and crash then os.execute("kill -9 " .. pid) end
 end
