@@ -3,7 +3,7 @@
 //
 //   kvlhost --install DIR [--persistent DIR]
 //           [--platform desktop|android|iphone|editor|editor-bundles]
-//           [--frames N] [--fast]
+//           [--frames N] [--fast] [--sdk FILE]
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -17,6 +17,7 @@
 #include "platform/base/Https.h"
 #include "platform/base/ThreadPool.h"
 #include "player/Scenes.h"
+#include "player/SdkFile.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Player.h"
@@ -35,12 +36,13 @@ struct Options {
   bool editorBundles = false;
   std::optional<int> frames;
   bool fast = false;
+  std::string sdk;  // what the platform stand-ins do (SdkFile.cpp)
 };
 
 [[noreturn]] void Usage(const std::string& why) {
   std::cerr << "kvlhost: " << why << "\n"
             << "usage: kvlhost --install DIR [--persistent DIR] "
-               "[--platform desktop|android|iphone|editor|editor-bundles] [--frames N] [--fast]\n";
+               "[--platform desktop|android|iphone|editor|editor-bundles] [--frames N] [--fast] [--sdk FILE]\n";
   std::exit(2);
 }
 
@@ -71,6 +73,7 @@ Options Parse(int argc, char** argv) {
       if (*end != '\0' || v <= 0 || v > 100000000) Usage("bad frame count " + n);
       o.frames = static_cast<int>(v);
     } else if (a[i] == "--fast") o.fast = true;
+    else if (a[i] == "--sdk") o.sdk = value();
     else Usage("unknown argument " + a[i]);
   }
   if (o.install.empty()) Usage("--install DIR is required");
@@ -92,6 +95,11 @@ int main(int argc, char** argv) {
   Application::set_dataPath((install / "kvlhost_Data").string());
   Application::set_persistentDataPath(o.persistent.empty() ? (install / "persistent").string()
                                                            : fs::absolute(o.persistent).string());
+  try {
+    kvl::player::SetUpStandIns(Application::persistentDataPath(), o.sdk);
+  } catch (const kvl::player::SdkFileError& e) {
+    Usage(e.what());
+  }
   kvl::player::RegisterScenes({.editorBundles = o.editorBundles});
   int code = 1;
   try {

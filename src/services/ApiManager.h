@@ -11,12 +11,16 @@
 // the SDK picks.  Results from other threads reach scripts only through LuaManager's
 // main-thread queue.  The user record is swapped whole under userLock_; the store
 // objects are guarded by storeLock_.
+//
+// Every event goes on the services' one road (ServiceEvents), so scripts see them in the
+// order they were sent; a purchase is completed only once its SDKPay has been taken.
 #include <array>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/lua/LuaFunction.h"
@@ -110,6 +114,7 @@ class ApiManager : public engine::ScriptComponent, public sdk::StoreListener {
   void LinkStep(const UserTask& task);
   void CredentialStep(const UserTask& task);
   void TokenStep(const std::shared_ptr<sdk::AuthUser>& user, const sdk::Task<std::string>& task);
+  void EndLink(int code, std::vector<lua::Value> extra);
   void SetUserInfo(std::shared_ptr<UserInfo> info);
   static void PlugInSignOut();
   std::shared_ptr<sdk::StoreController> Controller() const;
@@ -120,6 +125,10 @@ class ApiManager : public engine::ScriptComponent, public sdk::StoreListener {
 
   mutable std::mutex userLock_;
   std::shared_ptr<UserInfo> mUserInfo;  // guarded by userLock_
+
+  std::mutex linkLock_;
+  bool linking_ = false;                 // guarded by linkLock_
+  std::shared_ptr<UserInfo> heldLogin_;  // guarded by linkLock_
 
   std::mutex seenLock_;
   std::map<std::string, std::shared_ptr<sdk::AuthUser>> userByAuth;  // guarded by seenLock_

@@ -7,6 +7,7 @@
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "services/ApiManager.h"
+#include "services/ServiceEvents.h"
 
 namespace kvl {
 
@@ -38,6 +39,7 @@ void ApiManager::Start() {
     std::lock_guard lock(instanceLock_);
     _instance = Weak();
   }
+  ServiceEvents::Attach();
   InitializeAuthService();
   InitializeAppServices();
 }
@@ -109,6 +111,10 @@ void ApiManager::PlugInStep(const sdk::Task<sdk::SignedInAccount>& task) {
   const sdk::Credential credential = sdk::Credential::FromGoogleIdToken(account.IdToken, "");
   if (auto user = auth->CurrentUser(); user && !user->IsAnonymous()) auth->SignOut();
   if (auto anonymous = auth->CurrentUser()) {
+    {
+      std::lock_guard lock(linkLock_);
+      linking_ = true;
+    }
     anonymous->LinkWithCredentialAsync(credential).ContinueWith([self = Weak()](const UserTask& t) {
       if (auto me = self.lock()) me->LinkStep(t);
     });
@@ -123,25 +129,39 @@ void ApiManager::PlugInStep(const sdk::Task<sdk::SignedInAccount>& task) {
 void ApiManager::LinkStep(const UserTask& task) {
   if (task.IsCanceled()) {
     Debug::Log(kLinkCanceled);
-    _mLuaFunc.Send(LuaEventType::SDKLinkFailed, {kLinkCanceledCode, kLinkCanceled});
+    EndLink(LuaEventType::SDKLinkFailed, {kLinkCanceledCode, kLinkCanceled});
     return PlugInSignOut();
   }
   if (!task.IsFaulted()) {
-    _mLuaFunc.Send(LuaEventType::SDKLinkSuc);  // the new token follows as an id-token change
+    EndLink(LuaEventType::SDKLinkSuc, {});  // the new token's SDKLogin follows
     return;
   }
   const sdk::TaskFailure failure = task.Exception();
   Debug::Log("LinkWithCredentialAsync encountered an error: " + failure.description);
-  if (failure.errors.empty()) return PlugInSignOut();
+  if (failure.errors.empty()) {
+    EndLink(0, {});
+    return PlugInSignOut();
+  }
   const sdk::TaskError& first = failure.errors.front();
   LogFirstError(first);
   const int code = first.code.value_or(0);
   if (code == sdk::AuthError::ProviderAlreadyLinked) {
     Debug::Log("link error 15 chang to login");
+    EndLink(0, {});
     return TokenAsync();  // the plug-in stays signed in
   }
-  _mLuaFunc.Send(LuaEventType::SDKLinkFailed, {code, first.description});
+  EndLink(LuaEventType::SDKLinkFailed, {code, first.description});
   PlugInSignOut();
+}
+
+// The service announces a linked user's new token while the link is still finishing,
+// so the token step may be first to report: its SDKLogin waits here until the link's
+// own event (code 0: none) is on the road.
+void ApiManager::EndLink(int code, std::vector<lua::Value> extra) {
+  std::lock_guard lock(linkLock_);
+  linking_ = false;
+  if (code != 0) _mLuaFunc.Send(code, std::move(extra));
+  if (heldLogin_) _mLuaFunc.Send(LuaEventType::SDKLogin, {UserInfoValue(std::exchange(heldLogin_, nullptr))});
 }
 
 void ApiManager::CredentialStep(const UserTask& task) {
@@ -242,6 +262,11 @@ void ApiManager::TokenStep(const std::shared_ptr<sdk::AuthUser>& user, const sdk
   if (!mLuaFunc().IsAlive()) return;
   if (autoLogin) {
     Debug::Log("autoLogin!");
+    return;
+  }
+  std::lock_guard lock(linkLock_);
+  if (linking_) {
+    heldLogin_ = info;
     return;
   }
   _mLuaFunc.Send(LuaEventType::SDKLogin, {UserInfoValue(info)});

@@ -114,12 +114,18 @@ void ApiManager::OnInitializeFailed(sdk::InitializationFailureReason reason, con
              message);
 }
 
+// The purchase stays pending at the store until a script has taken its receipt: only
+// then is it completed, so a purchase whose SDKPay never ran (no script, a script error,
+// a quit or a crash first) is handed over again when the store next starts.
 sdk::PurchaseProcessingResult ApiManager::ProcessPurchase(const sdk::PurchaseEventArgs& args) {
   const auto& product = args.purchasedProduct;
   if (!product) return sdk::PurchaseProcessingResult::Complete;  // nothing to hand over
   Debug::Log("ProcessPurchase. Unrecognized product: '" + product->definition().id + "'");  // never the receipt
-  _mLuaFunc.Send(LuaEventType::SDKPay, {product->receipt()});
-  return sdk::PurchaseProcessingResult::Complete;
+  std::weak_ptr<sdk::StoreController> controller = Controller();
+  AppearEventRef::SendKept(LuaEventType::SDKPay, {product->receipt()}, [controller, product] {
+    if (auto c = controller.lock()) c->ConfirmPendingPurchase(product);
+  });
+  return sdk::PurchaseProcessingResult::Pending;
 }
 
 void ApiManager::OnPurchaseFailed(const std::shared_ptr<const sdk::Product>& product, sdk::PurchaseFailureReason reason) {

@@ -17,12 +17,13 @@ lua::LuaFunction AppearEventRef::Get() {
 }
 
 bool AppearEventRef::Send(int code, std::vector<lua::Value> extra) {
-  lua::LuaFunction f = Get();
-  if (!f.IsAlive()) return false;
-  LuaManager::Args args{lua::Value(), lua::Value(code)};
-  for (auto& v : extra) args.push_back(std::move(v));
-  LuaManager::CallFunction(f, args);
+  if (!Get().IsAlive()) return false;
+  ServiceEvents::Post(code, std::move(extra));
   return true;
+}
+
+void AppearEventRef::SendKept(int code, std::vector<lua::Value> extra, ServiceEvents::Delivered delivered) {
+  ServiceEvents::Post(code, std::move(extra), std::move(delivered));
 }
 
 }  // namespace kvl

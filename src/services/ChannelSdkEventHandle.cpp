@@ -3,6 +3,7 @@
 #include "host/LuaEventType.h"
 #include "platform/engine/Debug.h"
 #include "services/ChannelSdk.h"
+#include "services/ServiceEvents.h"
 #include "services/UserInfo.h"
 
 namespace kvl {
@@ -23,6 +24,7 @@ lua::Value TextValueOf(const std::shared_ptr<sdk::ErrorMsg>& errMsg) {
 }  // namespace
 
 void ChannelSdkEventHandle::Start() {
+  ServiceEvents::Attach();
   ChannelSdk::getInstance()->setListener(std::static_pointer_cast<ChannelSdkEventHandle>(shared_from_this()));
 }
 

@@ -26,6 +26,7 @@
 #include "services/ApiManager.h"
 #include "services/ChannelSdk.h"
 #include "services/PushBridge.h"
+#include "services/ServiceEvents.h"
 #include "services/UserInfo.h"
 
 namespace kvl::test {
@@ -60,6 +61,7 @@ class ServicesTest : public HostTest {
     sdk::FakeChannelSupport::Reset();
     sdk::FakePushClass::Reset();
     sdk::MainThreadQueue::Clear();
+    ServiceEvents::Clear();
     PushBridge::ResetForTest();
     mainThread_ = base::CurrentThreadId();
     engine::Debug::set_muted(true);
@@ -79,6 +81,7 @@ class ServicesTest : public HostTest {
     HostTest::TearDown();
     sdk::Workers::WaitIdle();
     sdk::MainThreadQueue::Clear();
+    ServiceEvents::Clear();
   }
 
   // The game scene's controller with its state prepared for recording; not yet started.
@@ -106,16 +109,17 @@ class ServicesTest : public HostTest {
     Settle();
   }
 
-  // Frames until the SDK workers, the SDK main-thread queue and LuaManager's queue (one
-  // queued script call per frame) have stayed empty for two frames in a row, so routines
-  // waiting on finished work have had their frame too.
+  // Frames until the SDK workers, the SDK main-thread queue, LuaManager's queue and the
+  // services' event road (one call per frame each) have stayed empty for two frames in a
+  // row, so routines waiting on finished work have had their frame too.
   void Settle() {
     int quiet = 0;
     for (int i = 0; i < 50 && quiet < 2; ++i) {
       sdk::Workers::WaitIdle();
       player_->RunFrame();
       sdk::Workers::WaitIdle();
-      const bool idle = sdk::MainThreadQueue::pending() == 0 && LuaManager::QueueLength() == 0;
+      const bool idle = sdk::MainThreadQueue::pending() == 0 && LuaManager::QueueLength() == 0 &&
+                        ServiceEvents::pending() == 0;
       quiet = idle ? quiet + 1 : 0;
     }
     if (quiet < 2) ADD_FAILURE() << "the services did not settle";

@@ -97,6 +97,7 @@ TEST_P(EventHandle, Table) {
   auto handle = engine::GameObject::Create("Handle")->AddComponent<ChannelSdkEventHandle>();
   player_->RunFrame();  // its start hands it to the facade, which keeps nothing
   GetParam().call(*handle);
+  Settle();
   EXPECT_EQ(Seen(), GetParam().events);
   if (GetParam().logged) {
     EXPECT_TRUE(Logged(GetParam().logged)) << GetParam().logged;

@@ -89,9 +89,9 @@ TEST_P(AnonymousFailure, SendsOneFixedReasonThroughTheQueue) {
   FakeAuth::Script(AuthOp::SignInAnonymously, GetParam().outcome);
   Facade().login("Anonymously", "");
   sdk::Workers::WaitIdle();
-  // The worker only queued the call: nothing reached the script yet.
+  // The worker only put the event on the road: nothing reached the script yet.
   EXPECT_TRUE(events_.empty());
-  EXPECT_EQ(LuaManager::QueueLength(), 1u);
+  EXPECT_EQ(ServiceEvents::pending(), 1u);
   Settle();
   EXPECT_EQ(Seen(), Texts{"nil, 59, \"task Sign-in fail!\""});
   EXPECT_EQ(events_[0].thread, mainThread_);
@@ -222,6 +222,7 @@ TEST_F(SignInTest, LogoutClearsTheRecordAndReportsTheChange) {
   SignedInAnonymously();
   Facade().logout();
   EXPECT_EQ(Facade().GetUserInfo(), nullptr);
+  EXPECT_TRUE(events_.empty());  // the call returns first; the change arrives later
   Settle();
   EXPECT_EQ(Seen(), Texts{"nil, 58"});
   EXPECT_EQ(Current(), nullptr);

@@ -97,19 +97,45 @@ TEST_F(StoreTest, EveryPurchaseHandsItsOwnReceiptToScripts) {
   EXPECT_NE(receipts[0], receipts[1]);
   EXPECT_EQ(Seen(), (Texts{"nil, 1096, \"" + receipts[0] + "\"", "nil, 1096, \"" + receipts[1] + "\""}));
   for (const Event& e : events_) EXPECT_EQ(e.thread, mainThread_);
-  EXPECT_THAT(FakeStore::consumed(), ::testing::UnorderedElementsAre("txn-1", "txn-2"));  // completed on workers
+  EXPECT_EQ(FakeStore::consumed(), (Texts{"txn-1", "txn-2"}));
   EXPECT_TRUE(FakeStore::pending().empty());
   EXPECT_TRUE(Logged("ProcessPurchase. Unrecognized product: 'com.trmo.bqsn_monthcard'"));
 }
 
-TEST_F(StoreTest, PurchaseWithoutAppearEventIsStillCompleted) {
-  MakeScene("function dumpstack(e) return tostring(e) end");
+TEST_F(StoreTest, APurchaseIsCompletedOnlyOnceAScriptHasTakenItsReceipt) {
+  StartAll();
+  Pay("com.trmo.bqsn_fund");
+  sdk::Workers::WaitIdle();
+  EXPECT_EQ(FakeStore::pending(), Texts{"txn-1"});
+  EXPECT_TRUE(FakeStore::consumed().empty());
+  Settle();
+  EXPECT_EQ(Seen().size(), 1u);
+  EXPECT_EQ(FakeStore::consumed(), Texts{"txn-1"});
+  EXPECT_TRUE(FakeStore::pending().empty());
+}
+
+// Nothing took the receipt: the purchase stays with the store, to be handed over again.
+struct Untaken {
+  const char* name;
+  const char* startLua;
+};
+
+class UntakenPurchase : public StoreTest, public ::testing::WithParamInterface<Untaken> {};
+
+TEST_P(UntakenPurchase, StaysPending) {
+  MakeScene(GetParam().startLua);
   StartAll();
   Pay("com.trmo.bqsn_fund");
   Settle();
-  EXPECT_EQ(FakeStore::consumed(), Texts{"txn-1"});
-  EXPECT_TRUE(events_.empty());
+  EXPECT_EQ(FakeStore::pending(), Texts{"txn-1"});
+  EXPECT_TRUE(FakeStore::consumed().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, UntakenPurchase, ::testing::Values(
+    Untaken{"NoAppearEvent", "function dumpstack(e) return tostring(e) end"},
+    Untaken{"ScriptRaises", "function dumpstack(e) return tostring(e) end\n"
+                            "function AppearEvent(o, c) if c == 1096 then error('grant failed') end end"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, UnknownOrUnavailableProductsAreRefused) {
   FakeStore::set_catalog({"com.trmo.bqsn_fund"});

@@ -90,6 +90,7 @@ void FakeAccountSignIn::set_account(std::string displayName) {
 }
 
 void FakeAccountSignIn::Script(Outcome outcome) { P().script.Push(std::move(outcome)); }
+void FakeAccountSignIn::set_standing(Outcome outcome) { P().script.SetStanding(std::move(outcome)); }
 bool FakeAccountSignIn::Release() { return P().held.ReleaseOldest(); }
 std::size_t FakeAccountSignIn::held() { return P().held.size(); }
 

@@ -41,6 +41,8 @@ class FakeAccountSignIn {
   static void Reset();
   static void set_account(std::string displayName);
   static void Script(Outcome outcome);
+  // The outcome of every sign-in that nothing scripted: success unless set.
+  static void set_standing(Outcome outcome);
   static bool Release();  // the oldest held sign-in; false when none
   static std::size_t held();
 

@@ -56,6 +56,7 @@ void FakeAppServices::Reset() {
 }
 
 void FakeAppServices::Script(Outcome outcome) { C().script.Push(std::move(outcome)); }
+void FakeAppServices::set_standing(Outcome outcome) { C().script.SetStanding(std::move(outcome)); }
 bool FakeAppServices::Release() { return C().held.ReleaseOldest(); }
 std::size_t FakeAppServices::held() { return C().held.size(); }
 

@@ -31,6 +31,8 @@ class FakeAppServices {
  public:
   static void Reset();
   static void Script(Outcome outcome);
+  // The outcome of every start that nothing scripted: success unless set.
+  static void set_standing(Outcome outcome);
   static bool Release();  // the oldest held start; false when none
   static std::size_t held();
   // The environment names of the starts asked for, in order.

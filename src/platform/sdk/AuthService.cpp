@@ -5,6 +5,9 @@
 #include <map>
 #include <utility>
 
+#include "platform/engine/Debug.h"
+#include "platform/sdk/Kept.h"
+
 namespace kvl::sdk {
 
 std::string AuthErrorName(int code) {
@@ -41,6 +44,7 @@ Credential Credential::FromGoogleIdToken(std::string idToken, std::string access
 namespace {
 
 constexpr std::size_t kOps = 5;
+constexpr const char* kKeptName = "auth.json";
 
 struct FakeState {
   std::mutex m;
@@ -50,6 +54,8 @@ struct FakeState {
   DependencyStatus dependencies = DependencyStatus::Available;
   std::vector<std::string> calls, tokens;
   int nextUser = 1, nextToken = 1;
+  bool keptLoaded = false;
+  std::array<std::string, kOps> userIds;
   std::array<OutcomeQueue<Outcome>, kOps> scripts;
   std::array<HeldJobs, kOps> held;
 };
@@ -75,7 +81,7 @@ Outcome ForCredential(Outcome o, const Credential& credential) {
 
 }  // namespace
 
-void FakeAuth::Reset() {
+void FakeAuth::ForgetRun() {
   FakeState& f = F();
   for (auto& s : f.scripts) s.Clear();
   for (auto& h : f.held) h.Clear();
@@ -87,10 +93,62 @@ void FakeAuth::Reset() {
   f.calls.clear();
   f.tokens.clear();
   f.nextUser = f.nextToken = 1;
+  f.keptLoaded = false;
+  for (auto& id : f.userIds) id.clear();
+}
+
+void FakeAuth::Reset() {
+  ForgetRun();
+  Kept::Remove(kKeptName);
+}
+
+void FakeAuth::set_standing(AuthOp op, Outcome outcome) { F().scripts[Index(op)].SetStanding(std::move(outcome)); }
+
+void FakeAuth::set_userId(AuthOp op, std::string uid) {
+  std::lock_guard lock(F().m);
+  F().userIds[Index(op)] = std::move(uid);
+}
+
+// Under F().m: the kept sign-in of an earlier run becomes the one to restore, once per run.
+static void LoadKept(FakeState& f) {
+  if (f.keptLoaded) return;
+  f.keptLoaded = true;
+  auto doc = Kept::Read(kKeptName);
+  if (!doc || !doc->is_object()) return;
+  try {
+    f.nextUser = std::max(f.nextUser, doc->value("nextUser", 1));
+    if (doc->contains("userId") && !f.restored) {
+      f.restoredUid = doc->at("userId").get<std::string>();
+      f.restored = doc->at("anonymous").get<bool>();
+    }
+  } catch (const std::exception&) {
+    f.restored.reset();
+  }
+}
+
+void FakeAuth::Keep(const AuthService& service) {
+  // Serialised, and the user read inside: the last write keeps the latest sign-in.
+  static std::mutex* keeping = new std::mutex;
+  std::lock_guard keep(*keeping);
+  const auto user = service.CurrentUser();
+  nlohmann::json doc;
+  {
+    std::lock_guard lock(F().m);
+    doc["nextUser"] = F().nextUser;
+  }
+  if (user) {
+    doc["userId"] = user->UserId();
+    doc["anonymous"] = user->IsAnonymous();
+  }
+  try {
+    Kept::Write(kKeptName, doc);
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(std::string("The sign-in could not be kept: ") + e.what());
+  }
 }
 
 std::string FakeAuth::RestoreUser(bool anonymous) {
-  std::string uid = NewUserId();
+  std::string uid = NewUserId(AuthOp::SignInAnonymously);
   std::lock_guard lock(F().m);
   F().restored = anonymous;
   F().restoredUid = uid;
@@ -128,8 +186,10 @@ void FakeAuth::Record(std::string call) {
   F().calls.push_back(std::move(call));
 }
 
-std::string FakeAuth::NewUserId() {
+std::string FakeAuth::NewUserId(AuthOp op) {
   std::lock_guard lock(F().m);
+  LoadKept(F());
+  if (!F().userIds[Index(op)].empty()) return F().userIds[Index(op)];
   return "uid-" + std::to_string(F().nextUser++);
 }
 
@@ -147,6 +207,7 @@ DependencyStatus FakeAuth::dependencyStatus() {
 
 std::shared_ptr<AuthUser> FakeAuth::TakeRestored(const std::shared_ptr<AuthService>& service) {
   std::lock_guard lock(F().m);
+  LoadKept(F());
   if (!F().restored) return nullptr;
   auto user = std::make_shared<AuthUser>(F().restoredUid, *F().restored, service);
   F().restored.reset();
@@ -185,7 +246,10 @@ Task<std::shared_ptr<AuthUser>> AuthUser::LinkWithCredentialAsync(const Credenti
         self->providers_.push_back(provider);
       }
       self->anonymous_ = false;
-      if (auto service = self->service_.lock()) service->TokenChanged();
+      if (auto service = self->service_.lock()) {
+        FakeAuth::Keep(*service);
+        service->TokenChanged();
+      }
     }
     o.Apply(src, self);
   });
@@ -230,7 +294,7 @@ Task<std::shared_ptr<AuthUser>> AuthService::SignInAnonymouslyAsync() {
   FakeAuth::Run(o, AuthOp::SignInAnonymously, [src, o, self]() mutable {
     std::shared_ptr<AuthUser> user;
     if (o.kind == Outcome::Kind::Succeed) {
-      user = std::make_shared<AuthUser>(FakeAuth::NewUserId(), true, self);
+      user = std::make_shared<AuthUser>(FakeAuth::NewUserId(AuthOp::SignInAnonymously), true, self);
       self->SignInAs(user);
     }
     o.Apply(src, user);
@@ -246,7 +310,7 @@ Task<std::shared_ptr<AuthUser>> AuthService::SignInWithCredentialAsync(const Cre
   FakeAuth::Run(o, AuthOp::SignInWithCredential, [src, o, self]() mutable {
     std::shared_ptr<AuthUser> user;
     if (o.kind == Outcome::Kind::Succeed) {
-      user = std::make_shared<AuthUser>(FakeAuth::NewUserId(), false, self);
+      user = std::make_shared<AuthUser>(FakeAuth::NewUserId(AuthOp::SignInWithCredential), false, self);
       self->SignInAs(user);
     }
     o.Apply(src, user);
@@ -259,6 +323,7 @@ void AuthService::SignInAs(std::shared_ptr<AuthUser> user) {
     std::lock_guard lock(m_);
     current_ = std::move(user);
   }
+  FakeAuth::Keep(*this);
   Raise(stateHandlers_);
   Raise(tokenHandlers_);
 }
@@ -270,6 +335,7 @@ void AuthService::SignOut() {
     if (!current_) return;
     current_.reset();
   }
+  FakeAuth::Keep(*this);
   Raise(stateHandlers_);
   Raise(tokenHandlers_);
 }

@@ -5,8 +5,9 @@
 //
 // There is no network behind it: every asynchronous operation finishes on an SDK worker
 // thread (Workers.h) as FakeAuth scripts it, succeeding by default.  The service keeps
-// its sign-in "across runs" in FakeAuth: RestoreUser() before the first
-// DefaultInstance() gives the new instance a signed-in user.
+// its sign-in across runs (Kept.h: the user id and whether it is anonymous, never a
+// token), and a new default instance starts signed in as that user; RestoreUser()
+// before the first DefaultInstance() does the same from a test.
 //
 // Notifications: the state handlers hear of every change of the current user, the token
 // handlers of every new id token (sign-in, linking, sign-out).  They run on the thread
@@ -133,13 +134,22 @@ enum class AuthOp { SignInAnonymously, SignInWithCredential, LinkWithCredential,
 // The scripted side of the service.
 class FakeAuth {
  public:
-  // Forgets the default instance, the kept sign-in, scripted and held outcomes, records.
+  // Forgets the default instance, the kept sign-in, scripted, standing and held
+  // outcomes, records.
   static void Reset();
   // A sign-in kept from an earlier run, given to the next new default instance; returns
   // the user id.
   static std::string RestoreUser(bool anonymous);
-  // The outcome of the next operation of kind `op` (success when none is scripted).
+  // The outcome of the next operation of kind `op` (the standing one when none is
+  // scripted).
   static void Script(AuthOp op, Outcome outcome);
+  // The outcome of every operation of kind `op` that nothing scripted: success unless set.
+  static void set_standing(AuthOp op, Outcome outcome);
+  // The user id of the users that sign-ins of kind `op` (SignInAnonymously or
+  // SignInWithCredential) make; "uid-" and a number unless set.
+  static void set_userId(AuthOp op, std::string uid);
+  // Forgets this run, as a new process would: the kept sign-in stays.
+  static void ForgetRun();
   static void set_dependencyStatus(DependencyStatus status);
   // Lets the oldest held operation of kind `op` finish; false when none is held.
   static bool Release(AuthOp op);
@@ -156,7 +166,9 @@ class FakeAuth {
   static Outcome Next(AuthOp op);
   static void Run(const Outcome& outcome, AuthOp op, std::function<void()> job);
   static void Record(std::string call);
-  static std::string NewUserId();
+  static std::string NewUserId(AuthOp op);
+  // Keeps the service's current user (or nobody) for the next run.
+  static void Keep(const AuthService& service);
   static std::string NewToken(const std::string& uid);
   static DependencyStatus dependencyStatus();
   static std::shared_ptr<AuthUser> TakeRestored(const std::shared_ptr<AuthService>& service);

@@ -53,7 +53,8 @@ struct Outcome {
   }
 };
 
-// A thread-safe first-in first-out list of scripted outcomes; empty gives `O{}`.
+// A thread-safe first-in first-out list of scripted outcomes; empty gives the standing
+// outcome, `O{}` unless set.
 template <class O>
 class OutcomeQueue {
  public:
@@ -61,21 +62,28 @@ class OutcomeQueue {
     std::lock_guard lock(m_);
     q_.push_back(std::move(o));
   }
+  void SetStanding(O o) {
+    std::lock_guard lock(m_);
+    standing_ = std::move(o);
+  }
   O Next() {
     std::lock_guard lock(m_);
-    if (q_.empty()) return O{};
+    if (q_.empty()) return standing_;
     O o = std::move(q_.front());
     q_.pop_front();
     return o;
   }
+  // Forgets the scripted outcomes and the standing one.
   void Clear() {
     std::lock_guard lock(m_);
     q_.clear();
+    standing_ = O{};
   }
 
  private:
   std::mutex m_;
   std::deque<O> q_;
+  O standing_{};
 };
 
 // Operations parked by a held outcome, oldest first.

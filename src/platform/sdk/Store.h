@@ -8,6 +8,11 @@
 // thread, where it calls the listener.  A purchase the listener answers with Complete is
 // consumed at once; Pending keeps it until ConfirmPendingPurchase.  Receipts are JSON
 // texts, new for every purchase.  Thread-safe.
+//
+// As a store does, it keeps every purchase not yet consumed across runs (Kept.h: the
+// product and transaction ids, from which it rebuilds the receipt; never the receipt
+// itself), recorded before the listener hears of it, and hands each to the listener
+// again after its next successful start.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -96,6 +101,7 @@ class StoreConfig {
 
 enum class InitializationFailureReason { StoreUnavailable, NoProductsAvailable, AppNotKnown };
 const char* InitializationFailureReasonName(InitializationFailureReason reason);
+std::optional<InitializationFailureReason> InitializationFailureReasonFromName(std::string_view name);
 
 enum class PurchaseFailureReason {
   StoreUnavailable,
@@ -108,6 +114,7 @@ enum class PurchaseFailureReason {
   Unknown
 };
 const char* PurchaseFailureReasonName(PurchaseFailureReason reason);
+std::optional<PurchaseFailureReason> PurchaseFailureReasonFromName(std::string_view name);
 
 struct PurchaseFailureDescription {
   std::string productId;
@@ -155,12 +162,19 @@ class FakeStore {
     bool held = false;
   };
 
-  // Every configured product known and available; nothing scripted, held or recorded.
+  // Every configured product known and available; nothing scripted, held, recorded or
+  // kept.
   static void Reset();
   // Only these ids are known to the store (configured others are not available).
   static void set_catalog(std::vector<std::string> ids);
   static void ScriptInitialization(InitOutcome outcome);
   static void ScriptPurchase(PurchaseOutcome outcome);
+  // The outcome of every start, and of every purchase of `productId`, that nothing
+  // scripted: success unless set.
+  static void set_initialization(InitOutcome outcome);
+  static void set_purchase(const std::string& productId, PurchaseOutcome outcome);
+  // Forgets this run, as a new process would: what is kept across runs stays.
+  static void ForgetRun();
   static bool ReleaseInitialization();
   static bool ReleasePurchase();
 

@@ -30,8 +30,9 @@ Outstanding& Count() {
   return c;
 }
 
+// One thread: the SDK's jobs run one at a time, in the order they were posted.
 base::ThreadPool& Pool() {
-  static base::ThreadPool pool(2);
+  static base::ThreadPool pool(1);
   return pool;
 }
 

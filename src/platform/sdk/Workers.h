@@ -1,9 +1,10 @@
 #pragma once
 // The threads on which the SDK stand-ins finish their operations and run continuations.
 //
-// Workers: a small pool of SDK worker threads.  WaitIdle() blocks until every job posted
-// so far, and every job those jobs posted, has run; tests use it to let the SDK side
-// settle before they run the next frame.
+// Workers: the SDK worker thread, which runs the jobs one at a time in the order they
+// were posted, so a job sees every job posted before it finished.  WaitIdle() blocks
+// until every job posted so far, and every job those jobs posted, has run; tests use it
+// to let the SDK side settle before they run the next frame.
 //
 // MainThreadQueue: jobs for the engine's main thread, run by a pump component in its
 // Update, all that are waiting, oldest first.  Attach() (main thread) makes the pump's

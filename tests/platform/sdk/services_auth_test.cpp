@@ -3,8 +3,11 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/base/Files.h"
 #include "platform/engine/Player.h"
 #include "platform/sdk/AuthService.h"
+#include "platform/sdk/Kept.h"
+#include "support/TempDir.h"
 
 namespace kvl::sdk {
 namespace {
@@ -98,6 +101,33 @@ TEST_F(AuthStandIn, EveryTokenFetchGivesANewToken) {
   const std::string b = Wait(user->TokenAsync(false)).Result();
   EXPECT_NE(a, b);
   EXPECT_EQ(FakeAuth::tokensIssued(), (std::vector<std::string>{a, b}));
+}
+
+// Runs are simulated with ForgetRun: the in-memory service goes, the kept folder stays.
+TEST_F(AuthStandIn, TheSignInIsKeptAcrossRunsWithoutItsToken) {
+  test::TempDir dir("kvl-auth");
+  Kept::set_folder(dir.path());
+  auto auth = AuthService::DefaultInstance();
+  auto user = Wait(auth->SignInAnonymouslyAsync()).Result();
+  const std::string token = Wait(user->TokenAsync(false)).Result();
+  EXPECT_EQ(base::ReadFile(dir / "auth.json").find(token), std::string::npos);
+  Wait(user->LinkWithCredentialAsync(Credential::FromGoogleIdToken("google-token", "")));
+
+  FakeAuth::ForgetRun();
+  auto next = AuthService::DefaultInstance();
+  ASSERT_NE(next, auth);
+  ASSERT_TRUE(next->CurrentUser());
+  EXPECT_EQ(next->CurrentUser()->UserId(), user->UserId());
+  EXPECT_FALSE(next->CurrentUser()->IsAnonymous());
+  // New users never take the kept user's id.
+  next->SignOut();
+  EXPECT_NE(Wait(next->SignInAnonymouslyAsync()).Result()->UserId(), user->UserId());
+  next->SignOut();
+
+  FakeAuth::ForgetRun();
+  EXPECT_FALSE(AuthService::DefaultInstance()->CurrentUser());
+  FakeAuth::Reset();
+  Kept::set_folder("");
 }
 
 }  // namespace

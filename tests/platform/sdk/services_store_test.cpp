@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/base/Files.h"
+#include "platform/sdk/Kept.h"
 #include "platform/sdk/Store.h"
 #include "platform/sdk/Workers.h"
+#include "support/TempDir.h"
 
 namespace kvl::sdk {
 namespace {
@@ -78,6 +81,43 @@ TEST_F(StoreStandIn, StartFailures) {
   Start({"gem"});
   EXPECT_EQ(listener->notes, (std::vector<std::string>{"NoProductsAvailable", "AppNotKnown:who"}));
   EXPECT_FALSE(listener->controller);
+}
+
+// Runs are simulated with ForgetRun: the in-memory store goes, the kept folder stays.
+TEST_F(StoreStandIn, UnconsumedPurchasesAreKeptAndHandedOverAgainAtTheNextStart) {
+  test::TempDir dir("kvl-store");
+  Kept::set_folder(dir.path());
+  listener->answer = PurchaseProcessingResult::Pending;
+  Start({"gem"});
+  listener->controller->InitiatePurchase(listener->controller->products().WithID("gem"));
+  Workers::WaitIdle();
+  ASSERT_EQ(listener->bought.size(), 1u);
+  const std::string receipt = listener->bought[0]->receipt();
+  const std::string kept = base::ReadFile(dir / "store.json");
+  EXPECT_EQ(kept.find("signed-payload"), std::string::npos) << kept;  // ids only, never the receipt
+
+  // A crash while the next document was being written leaves a stray temporary file.
+  base::WriteFile(dir / "store.json.new", "{\"unconsumed\": [");
+  FakeStore::ForgetRun();
+  listener = std::make_shared<Listener>();
+  listener->answer = PurchaseProcessingResult::Complete;
+  Start({"gem"});
+  ASSERT_EQ(listener->bought.size(), 1u);
+  EXPECT_EQ(listener->bought[0]->receipt(), receipt);
+  EXPECT_EQ(listener->bought[0]->definition().id, "gem");
+  EXPECT_EQ(FakeStore::consumed(), std::vector<std::string>{"txn-1"});
+
+  // Consumed: the third run hears nothing, and new transactions do not reuse the id.
+  FakeStore::ForgetRun();
+  listener = std::make_shared<Listener>();
+  Start({"gem"});
+  EXPECT_TRUE(listener->bought.empty());
+  listener->controller->InitiatePurchase(listener->controller->products().WithID("gem"));
+  Workers::WaitIdle();
+  ASSERT_EQ(listener->bought.size(), 1u);
+  EXPECT_EQ(listener->bought[0]->transactionID(), "txn-2");
+  FakeStore::Reset();
+  Kept::set_folder("");
 }
 
 }  // namespace

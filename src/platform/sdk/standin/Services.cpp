@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include "platform/sdk/standin_callbacks/Voice.h"
+
 namespace kvl::sdk::standin {
 
 std::shared_ptr<VoiceEngine> VoiceEngine::GetEngine() {
@@ -13,6 +15,12 @@ CompletionCode VoiceEngine::Init(const std::string& appId, const std::string& ap
   if (appId.empty() || openId.empty()) return CompletionCode::InvalidParam;
   settings_ = Settings{appId, appKey, openId};
   initialised_ = true;
+  return CompletionCode::Success;
+}
+
+CompletionCode VoiceEngine::Poll() {
+  if (!initialised_) return CompletionCode::NotInit;
+  voice::FakeVoice::Deliver(notify.get(), extension.get());
   return CompletionCode::Success;
 }
 

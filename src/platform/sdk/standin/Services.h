@@ -24,6 +24,9 @@ struct MemberInfo {
   std::string openId;
 };
 
+class VoiceNotify;     // standin_callbacks/Voice.h
+class VoiceExtension;  // standin_callbacks/Voice.h
+
 class VoiceEngine {
  public:
   struct Settings {
@@ -35,23 +38,18 @@ class VoiceEngine {
   // InvalidParam for an empty app id or open id.
   CompletionCode Init(const std::string& appId, const std::string& appKey, const std::string& openId);
   bool IsInit() const { return initialised_; }
-  CompletionCode Poll() const { return initialised_ ? CompletionCode::Success : CompletionCode::NotInit; }
+  // Once initialised, delivers the notifications waiting (FakeVoice) to `notify` and
+  // `extension`, on the calling thread, in order.
+  CompletionCode Poll();
   const Settings& settings() const { return settings_; }
+
+  // Where notifications and log lines go; scripts set them.
+  std::shared_ptr<VoiceNotify> notify;
+  std::shared_ptr<VoiceExtension> extension;
 
  private:
   Settings settings_;
   bool initialised_ = false;
-};
-
-class VoiceExtension {
- public:
-  int logLevel = 2;
-};
-
-// Where the service's notifications would be delivered; holds no handlers of its own.
-class VoiceNotify {
- public:
-  int pending() const { return 0; }
 };
 
 // ---------------------------------------------------------------- analytics

@@ -6,6 +6,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/sdk/ChannelRecords.h"
 #include "platform/sdk/standin/Services.h"
+#include "platform/sdk/standin_callbacks/Voice.h"
 #include "script/registry/Platform.h"
 
 namespace kvl::registry::sdk_wraps {
@@ -89,7 +90,9 @@ void BindVoiceEngine(LuaState& s, const Place& p) {
       .Fn("IsInit", Function<V, &V::IsInit>)
       .Fn("Poll", Function<V, &V::Poll>)
       .Meta()
-      .ReadOnly<&SettingsOf>("settings");
+      .ReadOnly<&SettingsOf>("settings")
+      .Var<&V::notify>("notify")
+      .Var<&V::extension>("extension");
 }
 
 void BindVoiceSettings(LuaState& s, const Place& p) {
@@ -102,11 +105,18 @@ void BindVoiceSettings(LuaState& s, const Place& p) {
 }
 
 void BindVoiceExtension(LuaState& s, const Place& p) {
-  ClassTable<VoiceExtension>(s, p).Meta(Constructors<VoiceExtension, New<>>).Var<&VoiceExtension::logLevel>("logLevel");
+  ClassTable<VoiceExtension>(s, p)
+      .Meta(Constructors<VoiceExtension, New<>>)
+      .Var<&VoiceExtension::logLevel>("logLevel")
+      .Var<&VoiceExtension::logFunction>("logFunction");
 }
 
 void BindVoiceNotify(LuaState& s, const Place& p) {
-  ClassTable<VoiceNotify>(s, p).Meta(Constructors<VoiceNotify, New<>>).ReadOnly<&VoiceNotify::pending>("pending");
+  auto t = ClassTable<VoiceNotify>(s, p);
+  t.Meta(Constructors<VoiceNotify, New<>>).ReadOnly<&VoiceNotify::pending>("pending");
+#define KVL_VOICE_SLOT_VAR(Name, Sig) t.Var<&VoiceNotify::on##Name>("on" #Name);
+  KVL_VOICE_NOTIFY_HANDLERS(KVL_VOICE_SLOT_VAR)
+#undef KVL_VOICE_SLOT_VAR
 }
 
 void BindMemberInfo(LuaState& s, const Place& p) {
