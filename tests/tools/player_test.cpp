@@ -86,6 +86,46 @@ TEST_F(PlayerTest, BootsTheStartModuleAndQuitsWhenTheScriptAsks) {
   EXPECT_TRUE(fs::exists(install_ / "_Temp0"));
 }
 
+// OnApplicationQuit still reaches the host: the main state, global lookups and calls.
+TEST_F(PlayerTest, QuitRunsWithTheMainStateAlive) {
+  WriteStart(R"(
+    function dumpstack(e) return tostring(e) end
+    function AppearEvent(o, c) if c == 6 then Application.Quit() end end
+    function Save(what) print("saved " .. what) end
+    function OnApplicationQuit()
+      print("state " .. tostring(LuaManager.mLua ~= nil))
+      print("lookup " .. type(LuaManager.GetFunction("Save")))
+      LuaManager.CallFunction("Save", {"by name"})
+      LuaManager.CallFunction(Save, {"by function"})
+    end
+  )");
+  ASSERT_EQ(Install().status, 0);
+  Outcome r = Play("--fast --frames 100");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* line : {"state true", "lookup function", "saved by name", "saved by function"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+// A script error at the destroy event is logged; the rest of the shut-down runs once.
+TEST_F(PlayerTest, FailingDestroyEventDoesNotCutTheShutDownShort) {
+  WriteStart(R"(
+    function dumpstack(e) return tostring(e) end
+    function AppearEvent(o, c)
+      if c == 6 then Application.Quit()
+      elseif c == 18 then print("destroy event") error("refused at 18") end
+    end
+    function OnApplicationQuit() print("quit ran") end
+  )");
+  ASSERT_EQ(Install().status, 0);
+  Outcome r = Play("--fast --frames 100");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const size_t first = r.out.find("destroy event");
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("destroy event", first + 1), std::string::npos) << "18 sent twice\n" << r.out;
+  EXPECT_NE(r.out.find("refused at 18"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("quit ran", first), std::string::npos) << r.out;
+}
+
 TEST_F(PlayerTest, FirstRunUnpacksThePackagedArchiveThroughTheBootScene) {
   WriteStart("function dumpstack(e) return tostring(e) end\n"
              "function AppearEvent(o, c) if c == 6 then Application.Quit() end end\n"
