@@ -10,10 +10,13 @@
 #include "core/AsyncArgs.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Player.h"
+#include "platform/engine/SpriteAtlas.h"
 #include "platform/engine/standin/Interface.h"
 #include "platform/lua/LuaTestSupport.h"
 #include "platform/lua/bind/Bind.h"
 #include "script/callbacks/DelegateFactory.h"
+#include "script/callbacks/RowOps.h"
+#include "script/callbacks/Rows.h"
 #include "script/registry/LuaBinder.h"
 #include "support/ScriptCases.h"
 #include "support/TempDir.h"
@@ -107,6 +110,9 @@ TEST_F(CallbackParams, CoreCallbackParametersTakeCallbackObjects) {
   TempDir tmp{"kvl-callback-params"};
   const std::string dir = tmp.path();
   std::ofstream(dir + "/f.txt", std::ios::binary) << "hello";
+  std::filesystem::create_directories(dir + "/tree");
+  std::ofstream(dir + "/tree/g.txt", std::ios::binary) << "abc";
+  SetGlobal("A", std::make_shared<engine::SpriteAtlas>("icons"));
   Run("D = '" + dir + "'");
   CheckAll({
       {"local n = 0 GameUtil.Test(base.Action(function() n = n + 1 end)) GameUtil.Test(function() n = n + 10 end) "
@@ -127,6 +133,18 @@ TEST_F(CallbackParams, CoreCallbackParametersTakeCallbackObjects) {
       {"local r local names = ZipUtil.GetFileList(D .. '/f.zip', base.Action_string(function(e) r = 'called ' .. "
        "tostring(e) end)) return names[1] .. ' ' .. r",
        "f.txt called nil"},
+      {"local seen = {} "
+       "ZipUtil.PackDirectory(D .. '/tree', D .. '/t.zip', base.Action_long_long(function(d, t) "
+       "  seen[#seen + 1] = tostring(d) .. '/' .. tostring(t) end), base.Action(function() seen[#seen + 1] = 'done' end)) "
+       "ZipUtil.UnpackFile(D .. '/back', D .. '/t.zip', base.Action_long_long(function(d, t) "
+       "  seen[#seen + 1] = 'out ' .. tostring(d) .. '/' .. tostring(t) end)) "
+       "return table.concat(seen, ', ')",
+       "3/3, done, out 3/3"},
+      {"local got GameUtil.SpriteAtlasBack(base.Action_engine_SpriteAtlas(function(a) got = a end), A) "
+       "return rawequal(got, A)",
+       "true"},
+      {"GameUtil.CaptureScreen(base.Action(function() end))",
+       "~base.Action<engine.Texture2D> expected, got base.Action"},
       {"ZipUtil.PackFile(D .. '/f.txt', D .. '/x.zip', base.Action(function() end))",
        "~base.Action<long,long> expected, got base.Action"},
       {"ZipUtil.GetFileList(D .. '/f.zip', base.Action(function() end))",
@@ -173,6 +191,19 @@ TEST_F(CallbackParams, PrintableNamesAndConstructorNames) {
        "base.Comparison<engine.EventSystems.RaycastResult>"},
   });
   EXPECT_THAT(Run("QzSocket.SetTimeout(1, 5)"), ::testing::Not(::testing::HasSubstr("std")));
+}
+
+// Every row's script name is its printable name flattened, as the constructors'
+// naming rule gives; so no row prints a native spelling.
+TEST_F(CallbackParams, EveryRowsScriptNameFollowsItsPrintableName) {
+  for (int i = 0; i < delegates::kRowCount; ++i) {
+    const delegates::RowOps& row = delegates::AllRowOps()[i];
+    const std::string printable = row.info().PrintableName();
+    std::string flat;
+    for (char c : printable) flat += (c == '.' || c == '<' || c == ',') ? '_' : c;
+    std::erase(flat, '>');
+    EXPECT_EQ(flat, DelegateFactory::ScriptName(row.number)) << "row " << row.number << ": " << printable;
+  }
 }
 
 // nil made into one callback type twice is one object, so one script value.
