@@ -86,6 +86,28 @@ TEST_F(PlayerTest, BootsTheStartModuleAndQuitsWhenTheScriptAsks) {
   EXPECT_TRUE(fs::exists(install_ / "_Temp0"));
 }
 
+// The player's states take Lua functions and callback objects for events and core callbacks.
+TEST_F(PlayerTest, CallbackObjectsReachEventsAndCoreMembers) {
+  WriteStart(R"(
+    function dumpstack(e) return tostring(e) end
+    function AppearEvent(o, c) if c == 6 then Application.Quit() end end
+    local seen = {}
+    local slider = engine.UI.Slider.SliderEvent.New()
+    slider:AddListener(function(v) seen[#seen + 1] = "function " .. v end)
+    slider:AddListener(engine.Events.EventAction_float(function(v) seen[#seen + 1] = "object " .. v end))
+    slider:Invoke(0.5)
+    GameUtil.Test(base.Action(function() seen[#seen + 1] = "test" end))
+    local ok, err = pcall(QzSocket.SetTimeout, 1, 5)
+    seen[#seen + 1] = err:match("base%.Action expected, got number") or err
+    print("seen: " .. table.concat(seen, ", "))
+  )");
+  ASSERT_EQ(Install().status, 0);
+  Outcome r = Play("--fast --frames 100");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("seen: function 0.5, object 0.5, test, base.Action expected, got number"), std::string::npos)
+      << r.out;
+}
+
 // OnApplicationQuit still reaches the host: the main state, global lookups and calls.
 TEST_F(PlayerTest, QuitRunsWithTheMainStateAlive) {
   WriteStart(R"(
