@@ -65,7 +65,7 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // ---- locale ----
 
-// Entry names travel as UTF-8 whatever the process locale; libarchive converts names
+// Entry names are read as UTF-8 whatever the process locale; libarchive converts names
 // by the calling thread's character locale, so each operation sets one for its thread.
 locale_t Utf8Locale() {
   static const locale_t loc = [] {
@@ -735,7 +735,6 @@ void ZipUtil::PackFile(const std::string& file, const std::string& zipFile,
     ZipLog("file to pack is not found!");
     return;
   }
-  ScopedUtf8Locale utf8;
   base::File in(file, base::File::Mode::Read);  // first, so an unreadable input clobbers nothing
   ZipWriter zip(zipFile);
   try {
@@ -762,7 +761,6 @@ void ZipUtil::PackDirectory(const std::string& dir, const std::string& zipFile,
     ZipLog("pack failed!\n" + root + " is not found!");
     return;
   }
-  ScopedUtf8Locale utf8;
   if (const auto parent = fs::path(zipFile).parent_path(); !parent.empty())
     base::MakeDirs(parent.string());
   std::int64_t total = 0;
