@@ -66,7 +66,7 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 // ---- locale ----
 
 // Entry names are read as UTF-8 whatever the process locale; libarchive converts names
-// by the calling thread's character locale, so each operation sets one for its thread.
+// by the calling thread's character locale, so each reading operation sets one for its thread.
 locale_t Utf8Locale() {
   static const locale_t loc = [] {
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
