@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/base/Callback.h"
+
 namespace kvl {
 
 // A text that one thread writes while others read it.
@@ -35,10 +37,10 @@ class SharedText {
 
 class AsyncArgs {
  public:
-  // Free fields for scripts; stand-ins until the script value and callback types exist.
+  // Free fields for scripts: any value, and callbacks of the base library's actions.
   using Object = std::any;
-  using CompleteAction = std::function<void(const std::string&)>;
-  using LoadAction = std::function<void()>;
+  using CompleteAction = base::Action<const base::Text&>;
+  using LoadAction = base::Action<>;
 
   AsyncArgs() = default;
   AsyncArgs(const AsyncArgs&) = delete;

@@ -3,7 +3,6 @@
 #include <any>
 
 #include "core/AsyncArgs.h"
-#include "core/ScriptCallbacks.h"
 #include "platform/lua/bind/Bind.h"
 
 namespace kvl {
@@ -51,11 +50,13 @@ int SetArg(lua_State* L) {
   return 0;
 }
 
-// The callbacks hold script functions (ScriptCallbacks.h).
+// The callbacks take nil, a Lua function or a callback object of their type, and
+// read back as callback objects.
 template <auto M>
 int GetCallback(lua_State* L) {
   AsyncArgs& self = Self(L);
-  lua::Arg<lua::LuaFunction>::Push(L, ScriptOf(self.*M));
+  using D = std::remove_cvref_t<decltype(self.*M)>;
+  lua::Arg<D>::Push(L, self.*M);
   return 1;
 }
 
@@ -63,7 +64,7 @@ template <auto M>
 int SetCallback(lua_State* L) {
   AsyncArgs& self = Self(L);
   using D = std::remove_cvref_t<decltype(self.*M)>;
-  self.*M = FromScript<D>(lua::Arg<lua::LuaFunction>::Read(L, 3));
+  self.*M = lua::Arg<D>::Read(L, 3);
   return 0;
 }
 

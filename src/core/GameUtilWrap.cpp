@@ -5,7 +5,7 @@
 
 #include "core/GameUtil.h"
 #include "core/JsonValueWrap.h"
-#include "core/ScriptCallbacks.h"
+#include "platform/base/Callback.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/SpriteAtlas.h"
@@ -47,14 +47,15 @@ lua::Value GetBuildSettingAsset() {
   return {};
 }
 
-// Callbacks arrive as script functions (ScriptCallbacks.h).
-void SpriteAtlasBack(const LuaFunction& action, std::shared_ptr<engine::SpriteAtlas> spriteAtlas) {
-  GameUtil::SpriteAtlasBack(FromScript<GameUtil::SpriteAtlasCallback>(action), std::move(spriteAtlas));
+// Callbacks take nil, a Lua function or a callback object of their type.
+void SpriteAtlasBack(const base::Action<std::shared_ptr<engine::SpriteAtlas>>& action,
+                     std::shared_ptr<engine::SpriteAtlas> spriteAtlas) {
+  GameUtil::SpriteAtlasBack(action, std::move(spriteAtlas));
 }
-void CaptureScreen(const LuaFunction& complete) {
-  GameUtil::CaptureScreen(FromScript<GameUtil::TextureCallback>(complete));
+void CaptureScreen(const base::Action<std::shared_ptr<engine::Texture2D>>& complete) {
+  GameUtil::CaptureScreen(complete);
 }
-void Test(const LuaFunction& complete) { GameUtil::Test(FromScript<std::function<void()>>(complete)); }
+void Test(const base::Action<>& complete) { GameUtil::Test(complete); }
 
 }  // namespace
 

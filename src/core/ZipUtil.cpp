@@ -3,6 +3,7 @@
 #include "platform/engine/Debug.h"
 
 #include <archive.h>
+#include <zlib.h>
 #include <archive_entry.h>
 #include <cxxabi.h>
 #include <locale.h>
@@ -14,8 +15,11 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -61,8 +65,8 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // ---- locale ----
 
-// Entry names travel as UTF-8 whatever the process locale; libarchive converts names
-// by the calling thread's character locale, so each operation sets one for its thread.
+// Entry names are read as UTF-8 whatever the process locale; libarchive converts names
+// by the calling thread's character locale, so each reading operation sets one for its thread.
 locale_t Utf8Locale() {
   static const locale_t loc = [] {
     for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
@@ -137,13 +141,9 @@ void Check(archive* a, int rc, const std::string& what) {
   if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) Fail(a, what);
 }
 
-struct WriteFree {
-  void operator()(archive* a) const { archive_write_free(a); }  // finishes an unclosed archive
-};
 struct ReadFree {
   void operator()(archive* a) const { archive_read_free(a); }
 };
-using WriteHandle = std::unique_ptr<archive, WriteFree>;
 using ReadHandle = std::unique_ptr<archive, ReadFree>;
 
 template <class Handle, class New>
@@ -176,70 +176,288 @@ void RejectSpecial(archive_entry* entry, const std::string& name) {
   }
 }
 
+// ---- writing ----
+
+// Little-endian fields of the archive's records.
+void PutLe(std::string& out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+
+// The traditional PKWARE stream cipher (the archive format's own; it is what
+// other zip tools read as a password-protected entry).
+class TraditionalCipher {
+ public:
+  explicit TraditionalCipher(const std::string& passwd) {
+    for (char c : passwd) Update(static_cast<std::uint8_t>(c));
+  }
+  std::uint8_t Encrypt(std::uint8_t plain) {
+    const std::uint32_t t = (keys_[2] | 2) & 0xffff;
+    const auto c = static_cast<std::uint8_t>(plain ^ (((t * (t ^ 1)) >> 8) & 0xff));
+    Update(plain);
+    return c;
+  }
+  void Encrypt(char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+      data[i] = static_cast<char>(Encrypt(static_cast<std::uint8_t>(data[i])));
+  }
+
+ private:
+  static std::uint32_t Crc(std::uint32_t k, std::uint8_t b) {
+    static const z_crc_t* table = get_crc_table();
+    return (k >> 8) ^ static_cast<std::uint32_t>(table[(k ^ b) & 0xff]);
+  }
+  void Update(std::uint8_t p) {
+    keys_[0] = Crc(keys_[0], p);
+    keys_[1] = (keys_[1] + (keys_[0] & 0xff)) * 134775813u + 1;
+    keys_[2] = Crc(keys_[2], static_cast<std::uint8_t>(keys_[1] >> 24));
+  }
+  std::uint32_t keys_[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+};
+
+// Writes an archive entry by entry: every entry DEFLATE-compressed at the pack
+// level (0 included), flagged as having a UTF-8 name, dated when it is written,
+// followed by a data descriptor, and encrypted when a password is given.  Sizes
+// and offsets past 32 bits take the zip64 forms.
 class ZipWriter {
  public:
   // Creates or truncates `zipFile`; the archive itself starts with Start().
   explicit ZipWriter(const std::string& zipFile) : out_(zipFile, base::File::Mode::CreateTruncate) {}
   ZipWriter(const ZipWriter&) = delete;
   ZipWriter& operator=(const ZipWriter&) = delete;
+  // An archive left unclosed by a failure is finished as far as it got.
+  ~ZipWriter() {
+    if (!started_ || closed_) return;
+    try {
+      if (open_) FinishEntry();
+      Close();
+    } catch (...) {
+    }
+  }
 
   // Starts the archive with the level and encryption of every entry.  A bad level is
   // raised once the archive is started, so the file left behind is a finished archive.
   void Start(int level, const std::string& passwd) {
     if (level == -1) level = ZipUtil::kDefaultPackLevel;
-    const bool levelOk = level >= 0 && level <= 9;
-    h_ = MakeHandle<WriteHandle>(archive_write_new);
-    a_ = h_.get();
-    Check(a_, archive_write_set_format_zip(a_), "zip writer");
-    Option("zip:hdrcharset=UTF-8");
-    Option("zip:compression-level=" + std::to_string(levelOk ? level : ZipUtil::kDefaultPackLevel));
-    if (!passwd.empty()) {
-      Option("zip:encryption=zipcrypt");
-      Check(a_, archive_write_set_passphrase(a_, passwd.c_str()), "zip writer");
-    }
-    Check(a_, archive_write_set_bytes_in_last_block(a_, 1), "zip writer");  // no padding
-    Check(a_, archive_write_open_fd(a_, out_.fd()), "create archive");
-    if (!levelOk) throw ZipError("pack level " + std::to_string(level) + " is outside -1 to 9");
+    started_ = true;
+    if (level < 0 || level > 9) throw ZipError("pack level " + std::to_string(level) + " is outside -1 to 9");
+    level_ = level;
+    passwd_ = passwd;
   }
 
   void Begin(const std::string& name, std::int64_t size) {
-    Entry entry;
-    archive_entry_set_pathname_utf8(entry.e, name.c_str());
-    archive_entry_set_filetype(entry.e, AE_IFREG);
-    archive_entry_set_perm(entry.e, 0644);
-    archive_entry_set_size(entry.e, size);
-    archive_entry_set_mtime(entry.e, std::time(nullptr), 0);  // written now, not the file's time
-    Check(a_, archive_write_header(a_, entry.e), "entry " + Quoted(name));
+    if (name.size() > 0xffff) throw ZipError("entry name " + Quoted(name) + " is too long");
+    Entry e;
+    e.name = name;
+    e.offset = offset_;
+    e.zip64 = size >= kZip64Entry || offset_ >= 0xffffffffu;
+    StampNow(e);
+    e.flags = kUtf8Name | kDataDescriptor | (passwd_.empty() ? 0 : kEncrypted) | LevelFlags(level_);
+    std::string header;
+    PutLe(header, 0x04034b50, 4);
+    PutLe(header, e.zip64 ? 45 : 20, 2);
+    PutLe(header, e.flags, 2);
+    PutLe(header, kDeflate, 2);
+    PutLe(header, e.time, 2);
+    PutLe(header, e.date, 2);
+    PutLe(header, 0, 4);  // crc and sizes follow the data
+    PutLe(header, e.zip64 ? 0xffffffffu : 0, 4);
+    PutLe(header, e.zip64 ? 0xffffffffu : 0, 4);
+    PutLe(header, name.size(), 2);
+    PutLe(header, e.zip64 ? 20 : 0, 2);
+    header += name;
+    if (e.zip64) {
+      PutLe(header, 0x0001, 2);
+      PutLe(header, 16, 2);
+      PutLe(header, 0, 8);
+      PutLe(header, 0, 8);
+    }
+    Emit(header.data(), header.size(), false);
+    entry_ = std::move(e);
+    crc_ = crc32(0, nullptr, 0);
+    zs_ = z_stream{};
+    if (deflateInit2(&zs_, level_, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw ZipError("entry " + Quoted(name) + ": cannot start compression");
+    open_ = true;
+    if (!passwd_.empty()) {
+      cipher_.emplace(passwd_);
+      std::string head(12, '\0');
+      std::random_device random;
+      for (std::size_t i = 0; i + 1 < head.size(); ++i) head[i] = static_cast<char>(random() & 0xff);
+      head.back() = static_cast<char>((entry_.time >> 8) & 0xff);  // the check byte of a described entry
+      Emit(head.data(), head.size(), true);
+    }
   }
 
   void Write(const char* data, std::size_t size) {
-    const la_ssize_t n = archive_write_data(a_, data, size);
-    if (n < 0 || static_cast<std::size_t>(n) != size) Fail(a_, "write entry");
+    crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(data), size);
+    entry_.size += size;
+    zs_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    zs_.avail_in = static_cast<uInt>(size);  // chunks are at most 1 MiB
+    Deflate(Z_NO_FLUSH);
   }
 
-  void FinishEntry() { Check(a_, archive_write_finish_entry(a_), "finish entry"); }
+  void FinishEntry() {
+    open_ = false;
+    try {
+      Deflate(Z_FINISH);
+    } catch (...) {
+      deflateEnd(&zs_);
+      throw;
+    }
+    deflateEnd(&zs_);
+    cipher_.reset();
+    entry_.crc = static_cast<std::uint32_t>(crc_);
+    if (!entry_.zip64 && (entry_.size > 0xffffffffu || entry_.packed > 0xffffffffu))
+      throw ZipError("entry " + Quoted(entry_.name) + " grew past the size it was started with");
+    std::string descriptor;
+    PutLe(descriptor, 0x08074b50, 4);
+    PutLe(descriptor, entry_.crc, 4);
+    PutLe(descriptor, entry_.packed, entry_.zip64 ? 8 : 4);
+    PutLe(descriptor, entry_.size, entry_.zip64 ? 8 : 4);
+    Emit(descriptor.data(), descriptor.size(), false);
+    entries_.push_back(std::move(entry_));
+    entry_ = {};
+  }
 
   void Close() {
-    Check(a_, archive_write_close(a_), "finish archive");
+    closed_ = true;
+    const std::uint64_t start = offset_;
+    std::string central;
+    for (const Entry& e : entries_) AppendCentral(central, e);
+    Emit(central.data(), central.size(), false);
+    const std::uint64_t size = central.size(), count = entries_.size();
+    std::string end;
+    const bool zip64 = count >= 0xffff || size >= 0xffffffffu || start >= 0xffffffffu;
+    if (zip64) {
+      const std::uint64_t record = offset_;
+      PutLe(end, 0x06064b50, 4);
+      PutLe(end, 44, 8);
+      PutLe(end, kMadeBy, 2);
+      PutLe(end, 45, 2);
+      PutLe(end, 0, 4);
+      PutLe(end, 0, 4);
+      PutLe(end, count, 8);
+      PutLe(end, count, 8);
+      PutLe(end, size, 8);
+      PutLe(end, start, 8);
+      PutLe(end, 0x07064b50, 4);
+      PutLe(end, 0, 4);
+      PutLe(end, record, 8);
+      PutLe(end, 1, 4);
+    }
+    PutLe(end, 0x06054b50, 4);
+    PutLe(end, 0, 4);
+    PutLe(end, std::min<std::uint64_t>(count, 0xffff), 2);
+    PutLe(end, std::min<std::uint64_t>(count, 0xffff), 2);
+    PutLe(end, std::min<std::uint64_t>(size, 0xffffffffu), 4);
+    PutLe(end, std::min<std::uint64_t>(start, 0xffffffffu), 4);
+    PutLe(end, 0, 2);
+    Emit(end.data(), end.size(), false);
     out_.Close();
   }
 
  private:
+  static constexpr std::uint16_t kUtf8Name = 0x0800, kDataDescriptor = 0x0008, kEncrypted = 0x0001;
+  static constexpr std::uint16_t kDeflate = 8;
+  static constexpr std::uint16_t kMadeBy = (3 << 8) | 63;  // Unix, format 6.3
+  static constexpr std::int64_t kZip64Entry = 0xf0000000;  // room for the compressor's overhead
+
   struct Entry {
-    Entry() : e(archive_entry_new()) {
-      if (!e) throw std::bad_alloc();
-    }
-    ~Entry() { archive_entry_free(e); }
-    archive_entry* e;
+    std::string name;
+    std::uint64_t offset = 0, size = 0, packed = 0;
+    std::uint32_t crc = 0;
+    std::uint16_t flags = 0, time = 0, date = 0;
+    bool zip64 = false;
   };
-  void Option(const std::string& option) {
-    Check(a_, archive_write_set_options(a_, option.c_str()), "zip writer");
+
+  // The compressor's speed hint, as other zip tools record it.
+  static std::uint16_t LevelFlags(int level) {
+    if (level >= 8) return 0x0002;
+    if (level == 2) return 0x0004;
+    if (level == 1) return 0x0006;
+    return 0;
   }
 
-  // Declared in this order so the archive is finished before its file closes.
+  static void StampNow(Entry& e) {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    const int year = std::clamp(t.tm_year + 1900, 1980, 2107);
+    e.time = static_cast<std::uint16_t>((t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+    e.date = static_cast<std::uint16_t>(((year - 1980) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+  }
+
+  void Deflate(int flush) {
+    char buffer[1 << 16];
+    for (;;) {
+      zs_.next_out = reinterpret_cast<Bytef*>(buffer);
+      zs_.avail_out = sizeof buffer;
+      const int rc = deflate(&zs_, flush);
+      if (rc == Z_STREAM_ERROR) throw ZipError("entry " + Quoted(entry_.name) + ": compression failed");
+      const std::size_t n = sizeof buffer - zs_.avail_out;
+      if (n) Emit(buffer, n, true);
+      if (flush == Z_FINISH ? rc == Z_STREAM_END : zs_.avail_out != 0) return;
+    }
+  }
+
+  // Writes `size` bytes; entry data goes through the cipher and counts as packed.
+  void Emit(char* data, std::size_t size, bool entryData) {
+    if (entryData) {
+      if (cipher_) cipher_->Encrypt(data, size);
+      entry_.packed += size;
+    }
+    out_.Write(data, size);
+    offset_ += size;
+  }
+  void Emit(const char* data, std::size_t size, bool entryData) {
+    std::string copy(data, size);
+    Emit(copy.data(), size, entryData);
+  }
+
+  void AppendCentral(std::string& out, const Entry& e) const {
+    const bool bigSize = e.zip64 || e.size >= 0xffffffffu || e.packed >= 0xffffffffu;
+    const bool bigOffset = e.offset >= 0xffffffffu;
+    std::string extra;
+    if (bigSize || bigOffset) {
+      PutLe(extra, 0x0001, 2);
+      PutLe(extra, (bigSize ? 16 : 0) + (bigOffset ? 8 : 0), 2);
+      if (bigSize) {
+        PutLe(extra, e.size, 8);
+        PutLe(extra, e.packed, 8);
+      }
+      if (bigOffset) PutLe(extra, e.offset, 8);
+    }
+    PutLe(out, 0x02014b50, 4);
+    PutLe(out, kMadeBy, 2);
+    PutLe(out, extra.empty() ? 20 : 45, 2);
+    PutLe(out, e.flags, 2);
+    PutLe(out, kDeflate, 2);
+    PutLe(out, e.time, 2);
+    PutLe(out, e.date, 2);
+    PutLe(out, e.crc, 4);
+    PutLe(out, bigSize ? 0xffffffffu : e.packed, 4);
+    PutLe(out, bigSize ? 0xffffffffu : e.size, 4);
+    PutLe(out, e.name.size(), 2);
+    PutLe(out, extra.size(), 2);
+    PutLe(out, 0, 2);  // comment
+    PutLe(out, 0, 2);  // disk
+    PutLe(out, 0, 2);  // internal attributes
+    PutLe(out, std::uint64_t{0100644} << 16, 4);
+    PutLe(out, bigOffset ? 0xffffffffu : e.offset, 4);
+    out += e.name;
+    out += extra;
+  }
+
   base::File out_;
-  WriteHandle h_;
-  archive* a_ = nullptr;
+  int level_ = ZipUtil::kDefaultPackLevel;
+  std::string passwd_;
+  bool started_ = false, closed_ = false, open_ = false;
+  std::uint64_t offset_ = 0;
+  std::vector<Entry> entries_;
+  Entry entry_;
+  z_stream zs_{};
+  uLong crc_ = 0;
+  std::optional<TraditionalCipher> cipher_;
 };
 
 class ZipReader {
@@ -277,6 +495,65 @@ class ZipReader {
   ReadHandle h_;
   archive* a_;
 };
+
+// ---- listing ----
+
+std::uint64_t GetLe(const std::string& b, std::size_t at, int bytes) {
+  if (at + static_cast<std::size_t>(bytes) > b.size()) throw ZipError("the central directory is cut short");
+  std::uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+std::string ReadAt(std::ifstream& in, std::uint64_t at, std::uint64_t size) {
+  std::string out(size, '\0');
+  in.seekg(static_cast<std::streamoff>(at));
+  if (!in.read(out.data(), static_cast<std::streamsize>(size))) throw ZipError("the archive is cut short");
+  return out;
+}
+
+// The names of the archive's files, in archive order, as the central directory
+// stores them; folder entries are left out.
+void StoredFileNames(const std::string& zipFile, std::vector<std::string>& names) {
+  std::ifstream in(zipFile, std::ios::binary);
+  if (!in) throw ZipError("cannot open " + Quoted(zipFile));
+  in.seekg(0, std::ios::end);
+  const std::uint64_t fileSize = static_cast<std::uint64_t>(in.tellg());
+  const std::uint64_t tailSize = std::min<std::uint64_t>(fileSize, 22 + 0xffff);
+  const std::string tail = ReadAt(in, fileSize - tailSize, tailSize);
+  std::size_t eocd = std::string::npos;
+  for (std::size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0;) {
+    if (GetLe(tail, at, 4) == 0x06054b50) {
+      eocd = at;
+      break;
+    }
+  }
+  if (eocd == std::string::npos) throw ZipError("not a zip archive: no end of central directory");
+  std::uint64_t count = GetLe(tail, eocd + 10, 2), size = GetLe(tail, eocd + 12, 4), start = GetLe(tail, eocd + 16, 4);
+  if (count == 0xffff || size == 0xffffffffu || start == 0xffffffffu) {
+    if (eocd < 20 || GetLe(tail, eocd - 20, 4) != 0x07064b50) throw ZipError("the zip64 end record is missing");
+    const std::string record = ReadAt(in, GetLe(tail, eocd - 12, 8), 56);
+    if (GetLe(record, 0, 4) != 0x06064b50) throw ZipError("the zip64 end record is damaged");
+    count = GetLe(record, 32, 8);
+    size = GetLe(record, 40, 8);
+    start = GetLe(record, 48, 8);
+  }
+  if (start > fileSize || size > fileSize - start) throw ZipError("the central directory lies outside the archive");
+  const std::string dir = ReadAt(in, start, size);
+  std::size_t at = 0;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    if (GetLe(dir, at, 4) != 0x02014b50) throw ZipError("the central directory is damaged");
+    const auto madeOn = GetLe(dir, at + 5, 1);
+    const auto nameLen = GetLe(dir, at + 28, 2), extraLen = GetLe(dir, at + 30, 2), commentLen = GetLe(dir, at + 32, 2);
+    const auto attributes = GetLe(dir, at + 38, 4);
+    if (at + 46 + nameLen > dir.size()) throw ZipError("the central directory is cut short");
+    std::string name = dir.substr(at + 46, nameLen);
+    const bool folder = (!name.empty() && name.back() == '/') || (attributes & 0x10) != 0 ||
+                        (madeOn == 3 && ((attributes >> 16) & 0170000) == 0040000);
+    if (!folder) names.push_back(std::move(name));
+    at += 46 + nameLen + extraLen + commentLen;
+  }
+}
 
 // ---- packing ----
 
@@ -458,7 +735,6 @@ void ZipUtil::PackFile(const std::string& file, const std::string& zipFile,
     ZipLog("file to pack is not found!");
     return;
   }
-  ScopedUtf8Locale utf8;
   base::File in(file, base::File::Mode::Read);  // first, so an unreadable input clobbers nothing
   ZipWriter zip(zipFile);
   try {
@@ -485,7 +761,6 @@ void ZipUtil::PackDirectory(const std::string& dir, const std::string& zipFile,
     ZipLog("pack failed!\n" + root + " is not found!");
     return;
   }
-  ScopedUtf8Locale utf8;
   if (const auto parent = fs::path(zipFile).parent_path(); !parent.empty())
     base::MakeDirs(parent.string());
   std::int64_t total = 0;
@@ -527,7 +802,7 @@ void ZipUtil::UnpackFile(const std::string& dir, const std::string& zipFile,
 
 std::optional<std::vector<std::string>> ZipUtil::GetFileList(const std::string& zipFile,
                                                              const ZipResultAction& complete,
-                                                             const std::string& passwd) {
+                                                             const std::string& /*passwd*/) {
   if (!base::FileExists(zipFile)) {
     Report(complete, NotFound(zipFile));
     return std::nullopt;
@@ -535,11 +810,7 @@ std::optional<std::vector<std::string>> ZipUtil::GetFileList(const std::string& 
   std::vector<std::string> names;
   std::optional<std::string> failure;
   try {
-    ScopedUtf8Locale utf8;
-    ZipReader reader(zipFile, passwd);
-    while (archive_entry* entry = reader.Next())
-      if (!IsFolder(entry)) names.push_back(EntryName(entry));
-    reader.Close();
+    StoredFileNames(zipFile, names);  // headers are never encrypted: no password needed
   } catch (const std::exception& e) {
     failure = " UnpackFile fail!\n" + Describe(e);
   }

@@ -1,38 +1,37 @@
 #include "core/ZipUtilWrap.h"
 
-#include "core/ScriptCallbacks.h"
 #include "core/ZipUtil.h"
+#include "platform/base/Callback.h"
 #include "platform/lua/bind/Bind.h"
 
 namespace kvl {
 
 namespace {
 
-using lua::LuaFunction;
+// The callbacks take nil, a Lua function or a callback object of their type.
+using Progress = base::Action<std::int64_t, std::int64_t>;
+using Complete = base::Action<>;
+using Result = base::Action<const base::Text&>;
 
-// The synchronous forms take script functions for their callbacks (ScriptCallbacks.h).
-void PackFile(const std::string& file, const std::string& zipFile, const LuaFunction& progress,
-              const LuaFunction& complete, int packLevel, const std::string& passwd) {
-  ZipUtil::PackFile(file, zipFile, FromScript<ZipProgressAction>(progress), FromScript<ZipCompleteAction>(complete),
-                    packLevel, passwd);
+void PackFile(const std::string& file, const std::string& zipFile, const Progress& progress,
+              const Complete& complete, int packLevel, const std::string& passwd) {
+  ZipUtil::PackFile(file, zipFile, progress, complete, packLevel, passwd);
 }
 
-void PackDirectory(const std::string& dir, const std::string& zipFile, const LuaFunction& progress,
-                   const LuaFunction& complete, int packLevel, const std::string& passwd) {
-  ZipUtil::PackDirectory(dir, zipFile, FromScript<ZipProgressAction>(progress),
-                         FromScript<ZipCompleteAction>(complete), packLevel, passwd);
+void PackDirectory(const std::string& dir, const std::string& zipFile, const Progress& progress,
+                   const Complete& complete, int packLevel, const std::string& passwd) {
+  ZipUtil::PackDirectory(dir, zipFile, progress, complete, packLevel, passwd);
 }
 
-void UnpackFile(const std::string& dir, const std::string& zipFile, const LuaFunction& progress,
-                const LuaFunction& complete, const std::string& passwd) {
-  ZipUtil::UnpackFile(dir, zipFile, FromScript<ZipProgressAction>(progress), FromScript<ZipResultAction>(complete),
-                      passwd);
+void UnpackFile(const std::string& dir, const std::string& zipFile, const Progress& progress,
+                const Result& complete, const std::string& passwd) {
+  ZipUtil::UnpackFile(dir, zipFile, progress, complete, passwd);
 }
 
 // A missing archive lists as nil.
-lua::NativeArray<std::string> GetFileList(const std::string& zipFile, const LuaFunction& complete,
+lua::NativeArray<std::string> GetFileList(const std::string& zipFile, const Result& complete,
                                           const std::string& passwd) {
-  auto names = ZipUtil::GetFileList(zipFile, FromScript<ZipResultAction>(complete), passwd);
+  auto names = ZipUtil::GetFileList(zipFile, complete, passwd);
   if (!names) return {};
   return lua::NativeArray<std::string>::Of(std::move(*names));
 }

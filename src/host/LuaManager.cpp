@@ -196,18 +196,31 @@ void LuaManager::Destroy() {
     engine::Debug::RemoveLogHook(logHook_);
     hooked_ = false;
   }
-  CallFunction(LuaHostProtocol::AppearEvent,
-               Args{lua::Value{}, lua::Value{static_cast<double>(LuaEventType::OnDestroy)}});
+  // A script error here must not cut the shut-down short: it is logged and the
+  // remaining steps run.
+  try {
+    CallFunction(LuaHostProtocol::AppearEvent,
+                 Args{lua::Value{}, lua::Value{static_cast<double>(LuaEventType::OnDestroy)}});
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(e.what());
+  }
   // The handler is the cached dumpstack: clear it before the cache goes.
   if (lua::LuaState* state = luaState()) state->ClearErrorHandler();
+  DisposeCache();
+  mAppearEventFunc_.Dispose();
+  // OnApplicationQuit runs with the state in place and may look functions up
+  // again; they go with the state.
+  lua::LuaClient::Destroy();
+  DisposeCache();
+}
+
+void LuaManager::DisposeCache() {
   FunctionList old;
   {
     std::lock_guard lock(queueLock_);
     old.swap(cache_);
   }
   for (auto& [name, f] : old) f.Dispose();
-  mAppearEventFunc_.Dispose();
-  lua::LuaClient::Destroy();
 }
 
 void LuaManager::ResetForTest() {

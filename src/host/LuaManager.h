@@ -75,6 +75,7 @@ class LuaManager : public lua::LuaClient {
   static void Enqueue(Pending entry);
   static bool RunOneQueued();
   static void ProtectedCall(lua::LuaState& state, const lua::LuaFunction& func, const Args& args);
+  static void DisposeCache();
   static void ForwardLogLine(const std::string& message, const std::string& stack, engine::LogType type);
 
   static inline std::mutex queueLock_;  // guards the queue and the cache

@@ -1,63 +1,21 @@
 #include "net/QzSocketWrap.h"
 
-#include <new>
 #include <optional>
 
 #include "net/QzByteArrayWrap.h"
 #include "net/QzSocket.h"
+#include "platform/base/Callback.h"
 
 namespace kvl {
 
 namespace {
 
-using Action = std::function<void()>;
-constexpr const char* kActionMeta = "kvl.QzSocket.Action";
-
 // ---------------------------------------------------------------- SetTimeout
 
-int ActionGc(lua_State* L) {
-  static_cast<Action*>(lua_touserdata(L, 1))->~Action();
-  return 0;
-}
-
-int RunAction(lua_State* L) {
-  const Action& action = *static_cast<Action*>(lua_touserdata(L, lua_upvalueindex(1)));
-  if (action) action();
-  return 0;
-}
-
-// A native callback as a Lua function, so it can wait in the main-thread queue.
-lua::LuaFunction AsFunction(lua_State* L, Action action) {
-  new (lua_newuserdata(L, sizeof(Action))) Action(std::move(action));
-  if (luaL_newmetatable(L, kActionMeta)) {
-    lua_pushcfunction(L, &ActionGc);
-    lua_setfield(L, -2, "__gc");
-  }
-  lua_setmetatable(L, -2);
-  lua_pushcclosure(L, &lua::Guarded<&RunAction>, 1);
-  lua::LuaFunction f = lua::LuaFunction::FromStack(L, -1);
-  lua_pop(L, 1);
-  return f;
-}
-
 // The action of SetTimeout: nil, a Lua function or a plain-action callback
-// object.  It runs on the timer thread, so the script side only ever gets there
-// through LuaManager's main-thread queue.
-int SetTimeoutImpl(lua_State* L) {
-  lua::detail::RequireCount(L, 2);
-  const double interval = lua::Arg<double>::Read(L, 1);
-  lua::LuaFunction f;
-  if (lua_isfunction(L, 2)) {
-    f = lua::LuaFunction::FromStack(L, 2);
-  } else if (!lua_isnil(L, 2)) {
-    if (!lua::Arg<Action>::Test(L, 2)) lua::detail::ThrowExpectedObject(L, 2, lua::PrintableName<Action>());
-    f = AsFunction(L, lua::Arg<Action>::Read(L, 2));
-  }
-  Action queued;
-  if (f.IsAlive()) queued = [f] { LuaManager::CallFunction(f, {}); };
-  QzSocket::SetTimeout(interval, std::move(queued));
-  return 0;
-}
+// object.  It runs on the timer thread, where a callback made from a script
+// function queues the call for the main thread.
+void SetTimeoutOf(double interval, base::Action<> action) { QzSocket::SetTimeout(interval, std::move(action)); }
 
 // ---------------------------------------------------------------- members
 
@@ -116,7 +74,7 @@ void QzSocketWrap::Register(lua::LuaState& state) {
   r.BeginClass<QzSocket>("QzSocket");
   r.RegFunction("Reset", Function<QzSocket, &QzSocket::Reset>);
   r.RegFunction("Connect", Function<QzSocket, &QzSocket::Connect>);
-  r.RegFunction("SetTimeout", Guarded<&SetTimeoutImpl>);
+  r.RegFunction("SetTimeout", lua::Function<QzSocket, &SetTimeoutOf>);
   r.RegFunction("ConnectCallback", SelfFunction<QzSocket, &ConnectCallback>);
   r.RegFunction("SendData", Function<QzSocket, &QzSocket::SendData>);
   r.RegFunction("Update", Function<QzSocket, &QzSocket::Update>);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/ScriptCallbacks.h"
 #include "host/Config.h"
 #include "host/LuaManager.h"
 #include "platform/base/Https.h"
@@ -84,8 +83,6 @@ Options Parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   kvl::base::InitHttpsClient();
-  // Script callbacks completed off the main thread queue for it.
-  kvl::SetScriptCallRoute(&kvl::LuaManager::CallFunction);
   const Options o = Parse(argc, argv);
   const fs::path install = fs::absolute(o.install).lexically_normal();
   if (!fs::is_directory(install)) Usage("no install folder " + install.string());

@@ -16,7 +16,6 @@
 #include "core/HttpHelper.h"
 #include "core/HttpHelperWrap.h"
 #include "core/JsonValueWrap.h"
-#include "core/ScriptCallbacks.h"
 #include "core/ZipUtil.h"
 #include "core/ZipUtilWrap.h"
 #include "platform/engine/Canvas.h"
@@ -28,6 +27,7 @@
 #include "platform/engine/Texture2D.h"
 #include "platform/lua/bind_support.h"
 #include "platform/sdk/Android.h"
+#include "script/callbacks/DelegateFactory.h"
 #include "support/TempDir.h"
 
 namespace kvl {
@@ -57,6 +57,11 @@ class CoreBindings : public lua::test::BindTest {
       StubClass<engine::GraphicRaycaster>(r, "GraphicRaycaster");
       StubClass<engine::EmitParams>(r, "EmitParams");
       StubClass<sdk::Activity>(r, "Activity");
+      // The callback bridge, with the base library's constructors.
+      DelegateFactory::Init(*state);
+      r.BeginModule("base");
+      DelegateFactory::AddConstructors(r, "base");
+      r.EndModule();
     });
     Run("D = '" + dir + "'");
   }
@@ -173,7 +178,7 @@ TEST_F(CoreBindings, GameUtilCallbacksReceiveTheirObjects) {
       {"(function() local got GameUtil.SpriteAtlasBack(function(a) got = a end, A) return rawequal(got, A) end)()",
        "true"},
       {"GameUtil.SpriteAtlasBack(nil, A)", "error: action is null"},
-      {"GameUtil.SpriteAtlasBack(1, A)", "error: function expected, got number"},
+      {"GameUtil.SpriteAtlasBack(1, A)", "error: base.Action<SpriteAtlas> expected, got number"},
       {"#GameUtil.SpriteAtlasGetSprites(A)", "2"},
       {"tostring(GameUtil.SpriteAtlasGetSprites(A)[2])", "b (Sprite)"},
       {"GameUtil.SpriteAtlasGetSprites(nil)", "error: spriteAtlas"},
@@ -310,7 +315,7 @@ TEST_F(CoreBindings, ZipUtilSynchronousFormsCallScriptFunctions) {
       {"tostring(ZipUtil.New())", "ZipUtil"},
       {"ZipUtil.New(1)", "error: invalid arguments to ctor method: ZipUtil.New"},
       {"(function() local seen = {} "
-       "ZipUtil.PackFile(D .. '/f.txt', D .. '/f.zip', function(d, t) seen[#seen + 1] = d .. '/' .. t end, "
+       "ZipUtil.PackFile(D .. '/f.txt', D .. '/f.zip', function(d, t) seen[#seen + 1] = tostring(d) .. '/' .. tostring(t) end, "
        "function() seen[#seen + 1] = 'done' end) return table.concat(seen, ',') end)()",
        "5/5,done"},
       {"ZipUtil.PackFile(D .. '/f.txt', D .. '/plain.zip')", "nil"},
@@ -330,7 +335,7 @@ TEST_F(CoreBindings, ZipUtilSynchronousFormsCallScriptFunctions) {
        "nil string"},
       {"ZipUtil.PackFile(D .. '/f.txt', D .. '/e.zip', function() error('stop here', 0) end)", "error: stop here"},
       {"ZipUtil.PackFile(D .. '/f.txt')", "error: invalid arguments to method: ZipUtil.PackFile"},
-      {"ZipUtil.PackFile(D .. '/f.txt', D .. '/x.zip', 1)", "error: function expected, got number"},
+      {"ZipUtil.PackFile(D .. '/f.txt', D .. '/x.zip', 1)", "error: base.Action<long,long> expected, got number"},
       {"ZipUtil.UnpackFile(D, D .. '/f.zip', nil, nil, 'pw', 1)", "error: invalid arguments to method: ZipUtil.UnpackFile"},
   });
   engine::Debug::set_muted(false);
@@ -385,13 +390,13 @@ TEST_F(CoreBindings, AsyncArgsFieldsReadAndWrite) {
       {"(function() a.arg = t return rawequal(a.arg, t) end)()", "true"},
       {"(function() a.arg = a return rawequal(a.arg, a) end)()", "true"},
       {"(function() a.arg = 'x' return a.arg end)()", "x"},
-      {"(function() a.complete = f return rawequal(a.complete, f) end)()", "true"},
+      {"(function() a.complete = f return tostring(a.complete) end)()", "base.Action<string>"},
       {"(function() a.loadAction = f a.loadAction = nil return a.loadAction end)()", "nil"},
       {"(function() a.error = 'bad' return a.error end)()", "bad"},
       {"AsyncArgs.New(1)", "error: invalid arguments to ctor method: AsyncArgs.New"},
       {"(function() a.isDone = nil end)()", "error: boolean expected, got nil"},
       {"(function() a.cur = 'x' end)()", "error: long expected, got string"},
-      {"(function() a.complete = 1 end)()", "error: function expected, got number"},
+      {"(function() a.complete = 1 end)()", "error: base.Action<string> expected, got number"},
       {"AsyncArgs.cur", "error: attempt to index cur on a nil value"},
       {"(function() a.nope = 1 end)()", "error: nope"},
   });
@@ -409,27 +414,9 @@ TEST_F(CoreBindings, AsyncArgsFieldsReadAndWrite) {
   lua_setglobal(state->L(), "again");
   Expect("rawequal(a, again)", "true");
 
-  // A native callback has no script form; a call from another thread is refused.
-  rec->loadAction = [] {};
-  Expect("a.loadAction", "nil");
-  std::thread([&] { EXPECT_ANY_THROW(rec->complete("off thread")); }).join();
-  Expect("got", "from native");
-}
-
-TEST_F(CoreBindings, CallsFromOtherThreadsTakeTheRoute) {
-  static std::vector<std::string> routed;
-  routed.clear();
-  SetScriptCallRoute([](const lua::LuaFunction& f, const ScriptCallArgs& args) {
-    routed.push_back(std::to_string(args.size()) + (f.IsAlive() ? " alive" : " dead"));
-  });
-  Run("GameUtil.Test(function() called = true end) a = AsyncArgs.New() a.complete = function() end");
-  Expect("called", "true");  // on the state's thread: at once
-  lua_getglobal(state->L(), "a");
-  std::shared_ptr<AsyncArgs> rec = lua::ToSharedObject<AsyncArgs>(state->L(), -1);
-  lua_pop(state->L(), 1);
-  std::thread([&] { rec->complete("late"); }).join();
-  SetScriptCallRoute(nullptr);
-  EXPECT_THAT(routed, testing::ElementsAre("1 alive"));
+  // A callback stored natively reads back as a callback object of its type.
+  rec->loadAction = base::Action<>::FromCallable([] {});
+  Expect("tostring(a.loadAction)", "base.Action");
 }
 
 TEST_F(CoreBindings, HttpHelperInstanceIsTheLiveComponent) {

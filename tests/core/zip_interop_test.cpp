@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "core/ZipUtil.h"
 #include "zip_test_support.h"
@@ -61,6 +62,48 @@ TEST_P(ZipInterop, ZipToolArchiveUnpacks) {
                       [&](const auto& f) { failure = f; }, passwd);
   ASSERT_FALSE(failure) << *failure;
   ExpectTree(tmp / "out");
+}
+
+// What another reader sees of each entry we write: the method, the UTF-8 name flag
+// and the encryption, at the lowest and highest pack level, empty files included.
+TEST_P(ZipInterop, EveryEntryIsDeflatedNamedInUtf8AndEncryptedWithAPassword) {
+  if (!HaveTool("python3")) GTEST_SKIP() << "python3 not installed";
+  const std::string& passwd = GetParam();
+  Put(tmp / "in/empty.txt", "");
+  Put(tmp / "script.py", R"py(
+import sys, zipfile
+path, passwd = sys.argv[1], sys.argv[2].encode()
+with zipfile.ZipFile(path) as z:
+    for i in z.infolist():
+        data = z.read(i, pwd=passwd or None)
+        print(i.filename, i.compress_type, i.flag_bits & 0x800, i.flag_bits & 1, len(data), sep=":")
+)py");
+  for (int level : {0, 9}) {
+    SCOPED_TRACE(level);
+    const std::string zip = tmp / ("l" + std::to_string(level) + ".zip");
+    ZipUtil::PackDirectory(tmp / "in", zip, {}, {}, level, passwd);
+    const std::string listing = tmp / "listing.txt";
+    ASSERT_EQ(Shell("python3 '" + tmp / "script.py' '" + zip + "' '" + passwd + "' > '" + listing + "'"), 0);
+    std::map<std::string, std::string> seen;
+    std::istringstream lines(Get(listing));
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t colon = line.find(':');
+      seen[line.substr(0, colon)] = line.substr(colon + 1);
+    }
+    std::map<std::string, std::string> expected;
+    const std::string encrypted = passwd.empty() ? "0" : "1";
+    for (const auto& [name, data] : Tree()) expected[name] = "8:2048:" + encrypted + ":" + std::to_string(data.size());
+    expected["empty.txt"] = "8:2048:" + encrypted + ":0";
+    EXPECT_EQ(seen, expected);
+  }
+  // Info-ZIP's own view of one entry.
+  ASSERT_EQ(Shell("LC_ALL=C.UTF-8 zipinfo -v '" + tmp / "l0.zip' empty.txt > '" + tmp / "info.txt'"), 0);
+  const std::string info = Get(tmp / "info.txt");
+  EXPECT_NE(info.find("compression method:                             deflated"), std::string::npos) << info;
+  EXPECT_NE(info.find(passwd.empty() ? "file security status:                           not encrypted"
+                                     : "file security status:                           encrypted"),
+            std::string::npos)
+      << info;
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, ZipInterop, ::testing::Values("", "pw"),

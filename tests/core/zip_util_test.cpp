@@ -85,14 +85,12 @@ TEST_P(PackDirectoryRoundTrip, KeepsTreeSkipsMetadataAndMarksEntries) {
   std::set<std::string> names;
   for (const DirEntry& e : CentralDirectory(Get(zip))) {
     names.insert(e.name);
-    const bool encrypted = !passwd.empty() && e.size > 0;  // an empty entry has nothing to hide
-    EXPECT_EQ(e.flags & 1, encrypted ? 1 : 0) << e.name;
-    EXPECT_EQ(e.method, level == 0 ? 0 : 8) << e.name;
+    // Every entry, empty ones and level 0 included: DEFLATE, a UTF-8 name, and
+    // encrypted when there is a password.
+    EXPECT_EQ(e.flags & 1, passwd.empty() ? 0 : 1) << e.name;
+    EXPECT_EQ(e.method, 8) << e.name;
     EXPECT_EQ(e.size, kept.at(e.name).size()) << e.name;
-    const bool ascii = std::all_of(e.name.begin(), e.name.end(), [](char c) { return c > 0; });
-    if (!ascii) {
-      EXPECT_TRUE(e.flags & 0x800) << e.name;  // UTF-8 name
-    }
+    EXPECT_TRUE(e.flags & 0x800) << e.name;
   }
   std::set<std::string> expected;
   for (const auto& kv : kept) expected.insert(kv.first);
@@ -122,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(LevelsAndPasswords, PackDirectoryRoundTrip,
                                            PackCase{-1, "秘密 key"}),
                          [](const auto& info) {
                            const PackCase& c = info.param;
-                           std::string level = c.level < 0 ? "DefaultLevel" : "Level" + std::to_string(c.level);
-                           return level + (c.passwd.empty() ? "" : "_Password" + std::to_string(info.index));
+                           return (c.level < 0 ? std::string("Default") : "Level" + std::to_string(c.level)) +
+                                  (c.passwd.empty() ? "Plain" : "Encrypted");
                          });
 
 TEST_F(ZipTest, PackDirectoryOfEmptyFolderWritesEmptyArchive) {
@@ -265,14 +263,18 @@ TEST_F(ZipTest, UnpackFailuresComeBackAsText) {
 }
 
 TEST_F(ZipTest, GetFileListKeepsStoredNamesAndSkipsFolders) {
-  Put(tmp / "c.zip", CraftZip({{"dir/", "", 040755}, {"dir/a.txt", "a"}, {"数据/", "", 040755}, {"数据/c.txt", "c"}}));
+  Put(tmp / "c.zip", CraftZip({{"dir/", "", 040755},
+                               {"dir/a.txt", "a"},
+                               {"数据/", "", 040755},
+                               {"数据/c.txt", "c"},
+                               {"win\\b.txt", "b"}}));
   Put(tmp / "garbage.zip", "not a zip at all");
   struct Case {
     std::string zip;
     std::optional<std::vector<std::string>> names;
     std::optional<std::string> failurePrefix;
   } cases[] = {
-      {tmp / "c.zip", std::vector<std::string>{"dir/a.txt", "数据/c.txt"}, std::nullopt},
+      {tmp / "c.zip", std::vector<std::string>{"dir/a.txt", "数据/c.txt", "win\\b.txt"}, std::nullopt},
       {tmp / "garbage.zip", std::vector<std::string>{}, " UnpackFile fail!\nkvl::ZipError"},
       {tmp / "none.zip", std::nullopt, "unpack failed!\n" + tmp / "none.zip" + " is not found!"},
   };

@@ -198,7 +198,13 @@ TEST_F(SocketTest, SetTimeoutRunsScriptFunctionsOnTheMainThread) {
     EXPECT_NE(Eval("err").find("SetTimeout: interval must be a positive number"), std::string::npos) << Eval("err");
   }
   Lua("ok, err = pcall(QzSocket.SetTimeout, 5, 42)");
-  EXPECT_NE(Eval("err").find("expected, got number"), std::string::npos) << Eval("err");
+  EXPECT_NE(Eval("err").find("base.Action expected, got number"), std::string::npos) << Eval("err");
+  // A callback object of the plain action, and of another row, which is refused.
+  Lua("QzSocket.SetTimeout(1, base.Action(function() runs[#runs + 1] = 'object' end))");
+  ASSERT_TRUE(FramesUntil("#runs >= 2"));
+  EXPECT_EQ(Eval("runs[2]"), "object");
+  Lua("ok, err = pcall(QzSocket.SetTimeout, 5, base.Action_int(function() end))");
+  EXPECT_NE(Eval("err").find("base.Action expected, got base.Action<int>"), std::string::npos) << Eval("err");
 
   std::atomic<std::uint32_t> thread{0};
   QzSocket::SetTimeout(1, [&] { thread = base::CurrentThreadId(); });

@@ -22,6 +22,7 @@
 #include "net/QzSocket.h"
 #include "net/QzSocketWrap.h"
 #include "platform/lua/bind/Bind.h"
+#include "script/callbacks/DelegateFactory.h"
 
 extern char** environ;
 
@@ -211,13 +212,24 @@ function AppearEvent(obj, code, a, b)
 end
 )lua";
 
+// The callback bridge, with the base library's constructors (base.Action ...).
+inline void StartBridge(lua::LuaState& state) {
+  DelegateFactory::Init(state);
+  lua::Registrar r(state);
+  r.BeginModule("");
+  r.BeginModule("base");
+  DelegateFactory::AddConstructors(r, "base");
+  r.EndModule();
+  r.EndModule();
+}
+
 // A started main state running kHarness, driven frame by frame.
 class SocketTest : public HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
     if (!std::filesystem::exists(ServerPath())) GTEST_SKIP() << "no " << ServerPath();
-    lua::LuaClient::SetRegistrationHooks(&BindNet, nullptr);
+    lua::LuaClient::SetRegistrationHooks(&BindNet, &StartBridge);
   }
   void TearDown() override {
     manager_.reset();

@@ -86,6 +86,68 @@ TEST_F(PlayerTest, BootsTheStartModuleAndQuitsWhenTheScriptAsks) {
   EXPECT_TRUE(fs::exists(install_ / "_Temp0"));
 }
 
+// The player's states take Lua functions and callback objects for events and core callbacks.
+TEST_F(PlayerTest, CallbackObjectsReachEventsAndCoreMembers) {
+  WriteStart(R"(
+    function dumpstack(e) return tostring(e) end
+    function AppearEvent(o, c) if c == 6 then Application.Quit() end end
+    local seen = {}
+    local slider = engine.UI.Slider.SliderEvent.New()
+    slider:AddListener(function(v) seen[#seen + 1] = "function " .. v end)
+    slider:AddListener(engine.Events.EventAction_float(function(v) seen[#seen + 1] = "object " .. v end))
+    slider:Invoke(0.5)
+    GameUtil.Test(base.Action(function() seen[#seen + 1] = "test" end))
+    local ok, err = pcall(QzSocket.SetTimeout, 1, 5)
+    seen[#seen + 1] = err:match("base%.Action expected, got number") or err
+    print("seen: " .. table.concat(seen, ", "))
+  )");
+  ASSERT_EQ(Install().status, 0);
+  Outcome r = Play("--fast --frames 100");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("seen: function 0.5, object 0.5, test, base.Action expected, got number"), std::string::npos)
+      << r.out;
+}
+
+// OnApplicationQuit still reaches the host: the main state, global lookups and calls.
+TEST_F(PlayerTest, QuitRunsWithTheMainStateAlive) {
+  WriteStart(R"(
+    function dumpstack(e) return tostring(e) end
+    function AppearEvent(o, c) if c == 6 then Application.Quit() end end
+    function Save(what) print("saved " .. what) end
+    function OnApplicationQuit()
+      print("state " .. tostring(LuaManager.mLua ~= nil))
+      print("lookup " .. type(LuaManager.GetFunction("Save")))
+      LuaManager.CallFunction("Save", {"by name"})
+      LuaManager.CallFunction(Save, {"by function"})
+    end
+  )");
+  ASSERT_EQ(Install().status, 0);
+  Outcome r = Play("--fast --frames 100");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* line : {"state true", "lookup function", "saved by name", "saved by function"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+// A script error at the destroy event is logged; the rest of the shut-down runs once.
+TEST_F(PlayerTest, FailingDestroyEventDoesNotCutTheShutDownShort) {
+  WriteStart(R"(
+    function dumpstack(e) return tostring(e) end
+    function AppearEvent(o, c)
+      if c == 6 then Application.Quit()
+      elseif c == 18 then print("destroy event") error("refused at 18") end
+    end
+    function OnApplicationQuit() print("quit ran") end
+  )");
+  ASSERT_EQ(Install().status, 0);
+  Outcome r = Play("--fast --frames 100");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const size_t first = r.out.find("destroy event");
+  ASSERT_NE(first, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("destroy event", first + 1), std::string::npos) << "18 sent twice\n" << r.out;
+  EXPECT_NE(r.out.find("refused at 18"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("quit ran", first), std::string::npos) << r.out;
+}
+
 TEST_F(PlayerTest, FirstRunUnpacksThePackagedArchiveThroughTheBootScene) {
   WriteStart("function dumpstack(e) return tostring(e) end\n"
              "function AppearEvent(o, c) if c == 6 then Application.Quit() end end\n"

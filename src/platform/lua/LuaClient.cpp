@@ -79,14 +79,20 @@ void LuaClient::OnDestroy() { Destroy(); }
 void LuaClient::OnApplicationQuit() { Destroy(); }
 
 void LuaClient::Destroy() {
-  if (!state_) return;
-  std::shared_ptr<LuaState> state = std::move(state_);  // a second Destroy finds none
-  LuaFunction quit = state->GetFunction("OnApplicationQuit", false);
-  try {
-    quit.PlainCall();
-  } catch (const LuaException& e) {
-    engine::Debug::LogError(e.what());
+  if (!state_ || quitting_) return;
+  // The state stays this client's while OnApplicationQuit runs, so the script can
+  // still reach the host; a Destroy from inside it finds the quit under way.
+  quitting_ = true;
+  {
+    LuaFunction quit = state_->GetFunction("OnApplicationQuit", false);
+    try {
+      quit.PlainCall();
+    } catch (const std::exception& e) {
+      engine::Debug::LogError(e.what());
+    }
   }
+  std::shared_ptr<LuaState> state = std::move(state_);  // a second Destroy finds none
+  quitting_ = false;
   state->Close();
   state.reset();
   loader_.reset();

@@ -41,8 +41,9 @@ class LuaClient : public engine::ScriptComponent {
   void OnDestroy() override;
   void OnApplicationQuit() override;
 
-  // Calls the global "OnApplicationQuit" (a script error is logged), then
-  // closes and forgets the state.  Without a state it does nothing.
+  // Calls the global "OnApplicationQuit" with the state still in place (a
+  // script error is logged), then closes and forgets the state.  Without a
+  // state, or while that call runs, it does nothing.
   virtual void Destroy();
 
   LuaState* luaState() const { return state_.get(); }
@@ -63,6 +64,7 @@ class LuaClient : public engine::ScriptComponent {
  private:
   std::unique_ptr<LuaFileLoader> loader_;
   std::shared_ptr<LuaState> state_;
+  bool quitting_ = false;  // OnApplicationQuit is running
   std::weak_ptr<LuaLooper> looper_;
 };
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
@@ -74,8 +75,11 @@ struct Row {
   // table on first use in every state.  Idempotent.
   static const lua::ClassInfo& Info() {
     static lua::ClassInfo& info = []() -> lua::ClassInfo& {
+      NameUnboundArgumentTypes();
       lua::ClassInfo& i = lua::Class<D>();
       i.SetNames(TypeName(), Def::kModule);
+      // A plain function of a base-library row's signature prints as that row.
+      if (std::string_view(Def::kModule) == "base") lua::Class<Fn>().SetNames(TypeName(), Def::kModule);
       lua::LinkBase<D, Fn>();
       i.autoRegister = &MakeClassTable;
       return i;
@@ -122,12 +126,17 @@ struct Row {
     return box && box->h.info == &Info();
   }
   static bool Check(lua_State* L, int idx) { return lua_isnil(L, idx) || IsObject(L, idx); }
+  // The shared do-nothing callback is one script value in each state; other
+  // callbacks are pushed as copies.
   static void Push(lua_State* L, const D& d) {
     Info();
-    if (d) {
-      lua::PushObjectCopy<D>(L, d);
-    } else {
+    if (!d) {
       lua_pushnil(L);
+    } else if (const D& nothing = DoNothingDelegate(); d.IsSameObject(nothing)) {
+      D* p = const_cast<D*>(&nothing);  // lives for the process; pushed objects are never changed
+      lua::detail::PushObjectRaw(L, std::shared_ptr<void>(std::shared_ptr<void>{}, p), p, lua::Class<D>());
+    } else {
+      lua::PushObjectCopy<D>(L, d);
     }
   }
 

@@ -17,6 +17,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/standin_callbacks/CallbackTypes.h"
 #include "platform/lua/Value.h"
+#include "platform/lua/bind/ClassInfo.h"
 #include "platform/sdk/standin_callbacks/CallbackTypes.h"
 
 namespace kvl::delegates {
@@ -96,9 +97,9 @@ using P = std::shared_ptr<T>;
   X(57,  (Predicate<P<tw::Tween>>),                      "base", "Predicate_motion_tween_Tween") \
   X(58,  (Action<P<tw::Tween>>),                         "base", "Action_motion_tween_Tween") \
   X(59,  (Comparison<P<tw::Tween>>),                     "base", "Comparison_motion_tween_Tween") \
-  X(60,  (Predicate<e::RaycastResult>),                  "base", "Predicate_RaycastResult") \
-  X(61,  (Action<e::RaycastResult>),                     "base", "Action_RaycastResult") \
-  X(62,  (Comparison<e::RaycastResult>),                 "base", "Comparison_RaycastResult") \
+  X(60,  (Predicate<e::RaycastResult>),                  "base", "Predicate_engine_EventSystems_RaycastResult") \
+  X(61,  (Action<e::RaycastResult>),                     "base", "Action_engine_EventSystems_RaycastResult") \
+  X(62,  (Comparison<e::RaycastResult>),                 "base", "Comparison_engine_EventSystems_RaycastResult") \
   X(63,  (Predicate<P<sdk::debugaid::DebuggerValue>>),  "base", "Predicate_DebuggerValue") \
   X(64,  (Action<P<sdk::debugaid::DebuggerValue>>),     "base", "Action_DebuggerValue") \
   X(65,  (Comparison<P<sdk::debugaid::DebuggerValue>>), "base", "Comparison_DebuggerValue") \
@@ -184,6 +185,16 @@ using P = std::shared_ptr<T>;
   X(145, (e::EventAction<bool>),                         "engine.Events", "EventAction_bool") \
   X(146, (e::EventAction<e::Vector2>),                   "engine.Events", "EventAction_engine_Vector2")
 // clang-format on
+
+// Types the rows' type arguments name that no binding registers, with the
+// script names their printable names take.  Idempotent.
+inline void NameUnboundArgumentTypes() {
+  lua::Class<e::LoadSceneMode>().SetNames("LoadSceneMode", "engine");
+  lua::Class<e::RectOffset>().SetNames("RectOffset", "engine");
+  lua::Class<e::PhysicsScene>().SetNames("PhysicsScene", "engine");
+  lua::Class<e::ModifiableContactPair>().SetNames("ModifiableContactPair", "engine");
+  lua::Class<e::NativeArray<e::ModifiableContactPair>>().SetNames("NativeArray<engine.ModifiableContactPair>", "engine");
+}
 
 // The modules holding constructors, in the order the module tree opens them.
 inline constexpr const char* kConstructorModules[] = {

@@ -78,7 +78,6 @@ struct NativeArrayReadOnly {
 };
 
 namespace names {
-inline constexpr char kEventAction[] = "EventAction";
 inline constexpr char kOnValidateInput[] = "OnValidateInput";
 inline constexpr char kCameraCallback[] = "CameraCallback";
 inline constexpr char kAdvertisingIdentifierCallback[] = "AdvertisingIdentifierCallback";
@@ -91,9 +90,7 @@ inline constexpr char kWindowFunction[] = "WindowFunction";
 inline constexpr char kFontTextureRebuildCallback[] = "FontTextureRebuildCallback";
 }  // namespace names
 
-// The engine's event actions (its events module).
-template <class... T>
-using EventAction = base::Callback<void(T...), base::CallbackKind<names::kEventAction, T...>>;
+// EventAction, the engine's event actions, comes with the events (standin/Events.h).
 
 // Callback types declared inside engine classes, by declaring class.
 namespace nested {

@@ -18,11 +18,16 @@ namespace si = kvl::engine::standin;
 
 namespace {
 
+// The listener form scripts reach: nil, a Lua function or an event-action callback object.
+template <class E>
+constexpr auto kAddListener =
+    static_cast<void (E::Event::*)(const typename E::Listener&)>(&E::Event::AddListener);
+
 // Every event class: its listeners and invocation.
 template <class E, class Base>
 void EventClass(LuaState& s, const Place& p) {
   ClassTable<E, Base>(s, p)
-      .Fn("AddListener", Function<E, &E::AddListener>)
+      .Fn("AddListener", Function<E, kAddListener<E>>)
       .Fn("RemoveAllListeners", Function<E, &E::RemoveAllListeners>)
       .Fn("Invoke", Function<E, &E::Invoke>)
       .Fn("GetListenerCount", Function<E, &E::GetListenerCount>)
