@@ -10,6 +10,7 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/standin/Components.h"
+#include "platform/engine/ui_standin/GraphicExtras.h"
 #include "script/registry/Platform.h"
 
 namespace kvl::registry::engine_wraps {
@@ -21,7 +22,6 @@ namespace si = kvl::engine::standin;
 namespace {
 
 // Scene-object and component members scripts use by name.
-std::shared_ptr<GameObject> NewObject(std::string name) { return GameObject::Create(std::move(name)); }
 void DestroyObject(std::shared_ptr<Object> o) { Object::Destroy(o); }
 void DestroyObjectAfter(std::shared_ptr<Object> o, float delay) { Object::Destroy(o, delay); }
 void DestroyNow(std::shared_ptr<Object> o) { Object::DestroyImmediate(o); }
@@ -56,6 +56,20 @@ std::vector<std::shared_ptr<Camera>> AllCameras() { return Camera::allCameras();
 
 float ClipLength(si::AudioClip& c) { return c.length(); }
 
+// A renderer's own material: an instance of the shared one, made on first use.
+template <class R>
+std::shared_ptr<Material> OwnMaterial(R& r) {
+  return Material::InstanceFor(r.sharedMaterial, r.GetInstanceID());
+}
+template <class R>
+void SetOwnMaterial(R& r, std::shared_ptr<Material> m) {
+  r.sharedMaterial = std::move(m);
+}
+// Renderers without a slot of their own keep it beside the object.
+std::shared_ptr<Material> SlotMaterial(Renderer& r) { return ui::GetSharedMaterial(r); }
+void SetSlotMaterial(Renderer& r, std::shared_ptr<Material> m) { ui::SetSharedMaterial(r, std::move(m)); }
+std::shared_ptr<Material> OwnSlotMaterial(Renderer& r) { return ui::GetOwnMaterial(r); }
+
 void EmitCount(ParticleSystem& p, int count) { p.Emit(count); }
 ParticleSystem::EmissionModule Emission(ParticleSystem& p) { return p.emission(); }
 ParticleSystem::MainModule MainOf(ParticleSystem& p) { return p.main; }
@@ -74,6 +88,9 @@ void BindObject(LuaState& s, const Place& p) {
       .Fn("DestroyImmediate", Function<Object, &DestroyNow>)
       .Fn("DontDestroyOnLoad", Function<Object, &KeepOnLoad>)
       .Fn("GetInstanceID", Function<Object, &Object::GetInstanceID>)
+      .Fn("Instantiate", lua::Instantiate)
+      .Fn("FindObjectOfType", lua::FindObjectOfType)
+      .Fn("FindObjectsOfType", lua::FindObjectsOfType)
       .Meta()
       .Var<&ObjectName, &SetObjectName>("name");
 }
@@ -81,6 +98,11 @@ void BindObject(LuaState& s, const Place& p) {
 void BindComponent(LuaState& s, const Place& p) {
   ClassTable<Component, Object>(s, p)
       .Fn("CompareTag", Function<Component, &Component::CompareTag>)
+      .Fn("GetComponent", lua::GetComponent)
+      .Fn("GetComponents", lua::GetComponents)
+      .Fn("GetComponentInChildren", lua::GetComponentInChildren)
+      .Fn("GetComponentsInChildren", lua::GetComponentsInChildren)
+      .Fn("GetComponentInParent", lua::GetComponentInParent)
       .Meta()
       .ReadOnly<&ComponentObject>("gameObject")
       .ReadOnly<&ComponentTransform>("transform")
@@ -102,7 +124,13 @@ void BindScriptComponent(LuaState& s, const Place& p) {
 
 void BindGameObject(LuaState& s, const Place& p) {
   ClassTable<GameObject, Object>(s, p)
-      .Fn("New", Overloads<GameObject, Fn<&NewObject, Text{"New Game Object"}>>)
+      .Fn("New", lua::NewGameObject)
+      .Fn("AddComponent", lua::AddComponent)
+      .Fn("GetComponent", lua::GetComponent)
+      .Fn("GetComponents", lua::GetComponents)
+      .Fn("GetComponentInChildren", lua::GetComponentInChildren)
+      .Fn("GetComponentsInChildren", lua::GetComponentsInChildren)
+      .Fn("GetComponentInParent", lua::GetComponentInParent)
       .Fn("SetActive", Function<GameObject, &GameObject::SetActive>)
       .Fn("CompareTag", Function<GameObject, &GameObject::CompareTag>)
       .Fn("Find", Function<GameObject, &FindObject>)
@@ -192,6 +220,7 @@ void BindCamera(LuaState& s, const Place& p) {
       .Var<&C::rect>("rect")
       .Var<&C::backgroundColor>("backgroundColor")
       .Var<&C::clearFlags>("clearFlags")
+      .Var<&C::depthTextureMode>("depthTextureMode")
       .Var<&C::targetTexture>("targetTexture")
       .Var<&C::aspect, &C::set_aspect>("aspect")
       .ReadOnly<&C::pixelRect>("pixelRect")
@@ -202,12 +231,16 @@ void BindCamera(LuaState& s, const Place& p) {
 void BindRenderer(LuaState& s, const Place& p) {
   ClassTable<Renderer, Behaviour>(s, p)
       .Meta()
+      .Var<&Renderer::localBounds>("localBounds")
       .ReadOnly<&Renderer::bounds>("bounds")
       .ReadOnly<&Renderer::isVisible>("isVisible");
 }
 
 void BindMeshRenderer(LuaState& s, const Place& p) {
-  ClassTable<MeshRenderer, Renderer>(s, p).Meta().Var<&MeshRenderer::sharedMaterial>("sharedMaterial");
+  ClassTable<MeshRenderer, Renderer>(s, p)
+      .Meta()
+      .Var<&MeshRenderer::sharedMaterial>("sharedMaterial")
+      .Var<&OwnMaterial<MeshRenderer>, &SetOwnMaterial<MeshRenderer>>("material");
 }
 
 void BindSkinnedMeshRenderer(LuaState& s, const Place& p) {
@@ -216,6 +249,8 @@ void BindSkinnedMeshRenderer(LuaState& s, const Place& p) {
       .Meta()
       .Var<&R::sharedMesh>("sharedMesh")
       .Var<&R::sharedMaterial>("sharedMaterial")
+      .Var<&OwnMaterial<R>, &SetOwnMaterial<R>>("material")
+      .Var<&R::bones>("bones")
       .Var<&R::updateWhenOffscreen>("updateWhenOffscreen");
 }
 
@@ -229,6 +264,8 @@ void BindSpriteRenderer(LuaState& s, const Place& p) {
       .Meta()
       .Var<&R::sprite>("sprite")
       .Var<&R::color>("color")
+      .Var<&SlotMaterial, &SetSlotMaterial>("sharedMaterial")
+      .Var<&OwnSlotMaterial, &SetSlotMaterial>("material")
       .Var<&R::flipX>("flipX")
       .Var<&R::flipY>("flipY");
 }
@@ -271,6 +308,7 @@ void BindAnimation(LuaState& s, const Place& p) {
 void BindAnimationClip(LuaState& s, const Place& p) {
   ClassTable<AnimationClip, Object>(s, p)
       .Fn("AddEvent", Function<AnimationClip, &AnimationClip::AddEvent>)
+      .Fn("New", Constructors<AnimationClip, New<>, New<std::string>>)
       .Meta()
       .Var<&AnimationClip::length>("length")
       .Var<&AnimationClip::wrapMode>("wrapMode");
