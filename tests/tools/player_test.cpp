@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/wait.h>
+
 #include "core/EncryptUtil.h"
 #include "host/Config.h"
 #include "support/Shell.h"
@@ -84,6 +86,23 @@ TEST_F(PlayerTest, BootsTheStartModuleAndQuitsWhenTheScriptAsks) {
   EXPECT_NE(r.out.find("destroy event"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("quit after 3"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(install_ / "_Temp0"));
+}
+
+TEST_F(PlayerTest, ExitStatusIsTheCodeTheScriptsQuitWith) {
+  struct Case {
+    const char* quit;
+    int status;
+  } cases[] = {{"Application.Quit()", 0}, {"Application.Quit(3)", 3}, {"Application.Quit(300)", 1},
+               {"Application.Quit(-1)", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quit);
+    WriteStart(std::string("function dumpstack(e) return tostring(e) end\n"
+                           "function AppearEvent(o, c) if c == 6 then ") + c.quit + " end end\n");
+    ASSERT_EQ(Install().status, 0);
+    Outcome r = Play("--fast --frames 100");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+    EXPECT_EQ(WEXITSTATUS(r.status), c.status) << r.out;
+  }
 }
 
 TEST_F(PlayerTest, FirstRunUnpacksThePackagedArchiveThroughTheBootScene) {
