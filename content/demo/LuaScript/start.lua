@@ -33,6 +33,13 @@ end
 
 print("[script] LuaScript.start loaded (" .. _VERSION .. ", " .. (jit and jit.version or "no jit") .. ")")
 local Services = require "LuaScript.Demo.Services"
+local Sea = require "LuaScript.Demo.Sea"
+local built, scene = pcall(Sea.Build)
+for _, make in ipairs({ Sea.Camera, Sea.Reflection, Sea.Seagulls, Sea.Fish, Sea.Bullets, Sea.Batch }) do
+  local stage = make(scene)
+  if built then Stages.Add(stage) else Trace.Fail(stage.name, "the sea scene was not built: " .. tostring(scene)) end
+end
+Stages.Add(require "LuaScript.Demo.Text")
 Stages.Add(require "LuaScript.Demo.Path")
 Stages.Add(Services.signIn)
 Stages.Add(Services.purchase)

@@ -107,10 +107,10 @@ function Update()
   if noticeDone and bundleDone then leave() end
 end
 
--- The boot's log hook calls this on an error line; go on to the game, which sums it up.
+-- The boot's log hook calls this on an error line (instead of restarting the boot); the
+-- stages go on and the game sums them up.
 function AppearError()
   print("[pre-game] an error was logged during the boot")
-  if not leaving then leave() end
 end
 
 function OnApplicationQuit()
