@@ -24,6 +24,16 @@ std::vector<int> Triangles(Mesh& m, int subMesh) { return m.GetTriangles(subMesh
 void SetTriangles(Mesh& m, std::vector<int> t, int subMesh) { m.SetTriangles(std::move(t), subMesh); }
 std::vector<Vector3> Vertices(Mesh& m) { return m.vertices(); }
 void SetVertices(Mesh& m, std::vector<Vector3> v) { m.set_vertices(std::move(v)); }
+std::vector<Vector3> Normals(Mesh& m) { return m.normals(); }
+void SetNormals(Mesh& m, std::vector<Vector3> v) { m.set_normals(std::move(v)); }
+std::vector<Vector2> Uv(Mesh& m) { return m.uv(); }
+void SetUv(Mesh& m, std::vector<Vector2> v) { m.set_uv(std::move(v)); }
+std::vector<int> AllTriangles(Mesh& m) { return m.triangles(); }
+void SetAllTriangles(Mesh& m, std::vector<int> t) { m.set_triangles(std::move(t)); }
+std::vector<BoneWeight> BoneWeights(Mesh& m) { return m.boneWeights(); }
+void SetBoneWeights(Mesh& m, std::vector<BoneWeight> w) { m.set_boneWeights(std::move(w)); }
+std::vector<Matrix4x4> BindPoses(Mesh& m) { return m.bindposes(); }
+void SetBindPoses(Mesh& m, std::vector<Matrix4x4> b) { m.set_bindposes(std::move(b)); }
 
 void SetFloat(Material& m, std::string_view name, float v) { m.SetFloat(name, v); }
 float GetFloat(Material& m, std::string_view name) { return m.GetFloat(name); }
@@ -35,6 +45,16 @@ void SetColor(Material& m, std::string_view name, Color c) { m.SetColor(name, c)
 Color GetColor(Material& m, std::string_view name) { return m.GetColor(name); }
 bool HasProperty(Material& m, std::string_view name) { return m.HasProperty(name); }
 void SetTexture(Material& m, std::string_view name, std::shared_ptr<Texture2D> t) { m.SetTexture(name, std::move(t)); }
+void SetRenderTexture(Material& m, std::string_view name, std::shared_ptr<RenderTexture> t) {
+  m.SetTexture(name, std::move(t));
+}
+std::shared_ptr<Object> GetTexture(Material& m, std::string_view name) { return m.GetTexture(name); }
+std::shared_ptr<Object> MainTexture(Material& m) { return m.mainTexture(); }
+std::shared_ptr<Shader> RegisterShader(std::string name, int passCount) { return Shader::Register(std::move(name), passCount); }
+std::shared_ptr<Sprite> CreateSprite(std::shared_ptr<Texture2D> texture, Rect rect) {
+  if (!texture) throw std::invalid_argument("Sprite.Create: the texture is nil");
+  return std::make_shared<Sprite>(texture->name(), std::move(texture), rect);
+}
 std::shared_ptr<Shader> ShaderOf(Material& m) { return m.shader(); }
 void SetShaderOf(Material& m, std::shared_ptr<Shader> s) { m.set_shader(std::move(s)); }
 
@@ -73,8 +93,14 @@ void BindMesh(LuaState& s, const Place& p) {
       .Fn("SetTriangles", SelfFunction<Mesh, &SetTriangles>)
       .Fn("RecalculateBounds", Function<Mesh, &Mesh::RecalculateBounds>)
       .Fn("Clear", Function<Mesh, &Mesh::Clear>)
+      .Fn("New", Constructors<Mesh, New<>, New<std::string>>)
       .Meta()
       .Var<&Vertices, &SetVertices>("vertices")
+      .Var<&Normals, &SetNormals>("normals")
+      .Var<&Uv, &SetUv>("uv")
+      .Var<&AllTriangles, &SetAllTriangles>("triangles")
+      .Var<&BoneWeights, &SetBoneWeights>("boneWeights")
+      .Var<&BindPoses, &SetBindPoses>("bindposes")
       .ReadOnly<&Mesh::vertexCount>("vertexCount")
       .Var<&Mesh::subMeshCount, &Mesh::set_subMeshCount>("subMeshCount")
       .Var<&Mesh::bounds>("bounds");
@@ -91,17 +117,21 @@ void BindMaterial(LuaState& s, const Place& p) {
       .Fn("GetVector", SelfFunction<Material, &GetVector>)
       .Fn("SetColor", SelfFunction<Material, &SetColor>)
       .Fn("GetColor", SelfFunction<Material, &GetColor>)
-      .Fn("SetTexture", SelfFunction<Material, &SetTexture>)
+      .Fn("SetTexture", Overloads<Material, SelfFn<&SetTexture>, SelfFn<&SetRenderTexture>>)
+      .Fn("GetTexture", SelfFunction<Material, &GetTexture>)
+      .Fn("New", Constructors<Material, New<std::shared_ptr<Shader>>, New<const Material&>>)
       .Meta()
       .Var<&ShaderOf, &SetShaderOf>("shader")
       .Var<&Material::renderQueue>("renderQueue")
-      .Var<&Material::color, &Material::set_color>("color");
+      .Var<&Material::color, &Material::set_color>("color")
+      .ReadOnly<&MainTexture>("mainTexture");
 }
 
 void BindShader(LuaState& s, const Place& p) {
   ClassTable<Shader, Object>(s, p)
       .Fn("Find", Function<Shader, &Shader::Find>)
       .Fn("PropertyToID", Function<Shader, &Shader::PropertyToID>)
+      .Fn("Register", Overloads<Shader, Fn<&RegisterShader, 1>>)
       .Meta()
       .ReadOnly<&Shader::passCount>("passCount");
 }
@@ -112,6 +142,7 @@ void BindTexture2D(LuaState& s, const Place& p) {
       .Fn("GetPixel", Function<T, &T::GetPixel>)
       .Fn("SetPixel", Function<T, &T::SetPixel>)
       .Fn("Apply", Function<T, &T::Apply>)
+      .Fn("New", Constructors<T, New<int, int>>)
       .Meta()
       .ReadOnly<&T::width>("width")
       .ReadOnly<&T::height>("height");
@@ -120,6 +151,7 @@ void BindTexture2D(LuaState& s, const Place& p) {
 void BindRenderTexture(LuaState& s, const Place& p) {
   using T = RenderTexture;
   ClassTable<T, Object>(s, p)
+      .Fn("New", Constructors<T, New<int, int, int>>)
       .Meta()
       .ReadOnly<&T::width>("width")
       .ReadOnly<&T::height>("height")
@@ -127,7 +159,11 @@ void BindRenderTexture(LuaState& s, const Place& p) {
 }
 
 void BindSprite(LuaState& s, const Place& p) {
-  ClassTable<Sprite, Object>(s, p).Meta().ReadOnly<&TextureOf>("texture").ReadOnly<&RectOf>("rect");
+  ClassTable<Sprite, Object>(s, p)
+      .Fn("Create", Overloads<Sprite, Fn<&CreateSprite, nullptr>>)
+      .Meta()
+      .ReadOnly<&TextureOf>("texture")
+      .ReadOnly<&RectOf>("rect");
 }
 
 void BindSpriteAtlas(LuaState& s, const Place& p) {

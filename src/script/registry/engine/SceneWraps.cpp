@@ -55,6 +55,16 @@ std::vector<std::shared_ptr<Camera>> AllCameras() { return Camera::allCameras();
 
 float ClipLength(si::AudioClip& c) { return c.length(); }
 
+// A renderer's own material: an instance of the shared one, made on first use.
+template <class R>
+std::shared_ptr<Material> OwnMaterial(R& r) {
+  return Material::InstanceFor(r.sharedMaterial, r.GetInstanceID());
+}
+template <class R>
+void SetOwnMaterial(R& r, std::shared_ptr<Material> m) {
+  r.sharedMaterial = std::move(m);
+}
+
 void EmitCount(ParticleSystem& p, int count) { p.Emit(count); }
 ParticleSystem::EmissionModule Emission(ParticleSystem& p) { return p.emission(); }
 ParticleSystem::MainModule MainOf(ParticleSystem& p) { return p.main; }
@@ -205,6 +215,7 @@ void BindCamera(LuaState& s, const Place& p) {
       .Var<&C::rect>("rect")
       .Var<&C::backgroundColor>("backgroundColor")
       .Var<&C::clearFlags>("clearFlags")
+      .Var<&C::depthTextureMode>("depthTextureMode")
       .Var<&C::targetTexture>("targetTexture")
       .Var<&C::aspect, &C::set_aspect>("aspect")
       .ReadOnly<&C::pixelRect>("pixelRect")
@@ -215,12 +226,16 @@ void BindCamera(LuaState& s, const Place& p) {
 void BindRenderer(LuaState& s, const Place& p) {
   ClassTable<Renderer, Behaviour>(s, p)
       .Meta()
+      .Var<&Renderer::localBounds>("localBounds")
       .ReadOnly<&Renderer::bounds>("bounds")
       .ReadOnly<&Renderer::isVisible>("isVisible");
 }
 
 void BindMeshRenderer(LuaState& s, const Place& p) {
-  ClassTable<MeshRenderer, Renderer>(s, p).Meta().Var<&MeshRenderer::sharedMaterial>("sharedMaterial");
+  ClassTable<MeshRenderer, Renderer>(s, p)
+      .Meta()
+      .Var<&MeshRenderer::sharedMaterial>("sharedMaterial")
+      .Var<&OwnMaterial<MeshRenderer>, &SetOwnMaterial<MeshRenderer>>("material");
 }
 
 void BindSkinnedMeshRenderer(LuaState& s, const Place& p) {
@@ -229,6 +244,8 @@ void BindSkinnedMeshRenderer(LuaState& s, const Place& p) {
       .Meta()
       .Var<&R::sharedMesh>("sharedMesh")
       .Var<&R::sharedMaterial>("sharedMaterial")
+      .Var<&OwnMaterial<R>, &SetOwnMaterial<R>>("material")
+      .Var<&R::bones>("bones")
       .Var<&R::updateWhenOffscreen>("updateWhenOffscreen");
 }
 

@@ -137,6 +137,11 @@ void BindInput(LuaState& s, const Place& p) {
       .Fn("GetMouseButtonUp", Function<I, &I::GetMouseButtonUp>)
       .Fn("GetTouch", Function<I, &I::GetTouch>)
       .Fn("GetAxis", Function<I, &I::GetAxis>)
+      .Fn("InjectMousePosition", Function<I, &I::InjectMousePosition>)
+      .Fn("InjectMouseButton", Function<I, &I::InjectMouseButton>)
+      .Fn("InjectTouches", Function<I, &I::InjectTouches>)
+      .Fn("InjectAxis", Function<I, &I::InjectAxis>)
+      .Fn("ResetInput", Function<I, &I::ResetInput>)
       .Var<&I::mousePosition>("mousePosition")
       .Var<&I::mousePresent>("mousePresent")
       .Var<&I::touchCount>("touchCount");
@@ -220,7 +225,7 @@ void BindLayerMask(LuaState& s, const Place& p) { ValueType<LayerMask>(s, p); }
 
 void BindTouch(LuaState& s, const Place& p) {
   ClassTable<Touch>(s, p)
-      .Meta()
+      .Meta(Constructors<Touch, New<>>)
       .Var<&Touch::fingerId>("fingerId")
       .Var<&Touch::position>("position")
       .Var<&Touch::deltaPosition>("deltaPosition")
