@@ -35,6 +35,8 @@ local function fmt(v) return string.format("(%.1f, %.1f, %.1f)", v.x, v.y, v.z) 
 
 function Sea.Build()
   local scene = {}
+  -- The interface root: the orbit camera leaves touches over interface elements alone.
+  GameObject.New("Canvas", typeof(engine.RectTransform), typeof(engine.Canvas), typeof(engine.UI.GraphicRaycaster))
   scene.shader = Shader.Find("Standard") or Shader.Register("Standard", 1)
   scene.hullMesh = quad("Hull", 10)
   scene.hullMaterial = Material.New(scene.shader)
@@ -65,20 +67,22 @@ function Sea.Camera(scene)
       local orbit, cam = self.orbit, scene.camera.transform
       self.frame = (self.frame or 0) + 1
       local f = self.frame
-      if f == 2 then
+      -- Frame 3: the camera sits on its orbit.  Then a drag, a frame without touches
+      -- (which ends the drag), a pinch, and the check.
+      if f == 3 then
         self.before, self.yaw, self.fov = cam.position, orbit.x, orbit.fieldOfView
-      elseif f > 2 and f <= 2 + DRAG_FRAMES then
+      elseif f > 3 and f <= 3 + DRAG_FRAMES then
         local t = Touch.New()
         t.fingerId, t.phase, t.position = 0, TouchPhase.Moved, Vector2.New(400 + 10 * f, 300)
         Input.InjectTouches({ t })
         Input.InjectAxis("Mouse X", 2)
-      elseif f > 3 + DRAG_FRAMES and f <= 3 + DRAG_FRAMES + PINCH_FRAMES then
+      elseif f > 4 + DRAG_FRAMES and f <= 4 + DRAG_FRAMES + PINCH_FRAMES then
         local spread = 40 * (f - DRAG_FRAMES)
         local a, b = Touch.New(), Touch.New()
         a.fingerId, a.phase, a.position = 0, TouchPhase.Moved, Vector2.New(400 - spread, 300)
         b.fingerId, b.phase, b.position = 1, TouchPhase.Moved, Vector2.New(400 + spread, 300)
         Input.InjectTouches({ a, b })
-      elseif f > 4 + DRAG_FRAMES + PINCH_FRAMES then
+      elseif f > 5 + DRAG_FRAMES + PINCH_FRAMES then
         local after = cam.position
         local range = Vector3.Distance(after, scene.flagship.transform.position)
         if near(after, self.before, 1) then return false, "the camera did not move after the drag" end
@@ -93,26 +97,34 @@ function Sea.Camera(scene)
   }
 end
 
--- Stage "reflection": the sea plane's hidden camera renders the mirrored view into the
--- texture that the sea material samples.
+-- Stage "reflection": every frame the sea plane's hidden camera, mirrored about the
+-- sea, renders into the texture that the sea material samples, and renders the view
+-- below the water into the refraction texture.
 function Sea.Reflection(scene)
   return {
     name = "reflection",
     start = function(self)
       self.water = scene.sea:AddComponent(typeof(SetRefractionAndReflection))
+      self.water.refractionIsOff = true  -- true: the refraction pass runs
     end,
     step = function(self)
       self.frame = (self.frame or 0) + 1
-      if self.frame < 3 then return end
-      local texture = self.water.reflectionTexture
-      if texture == nil then return false, "no reflection texture" end
+      local reflection, refraction = self.water.reflectionTexture, self.water.refractionTexture
+      if reflection == nil or refraction == nil then return false, "the textures were not made" end
+      if self.frame == 3 then self.drawn = { reflection.drawCount, refraction.drawCount } end
+      if self.frame < 6 then return end
       local material = scene.sea:GetComponent(typeof(MeshRenderer)).material
-      if material:GetTexture("_Reflection") ~= texture then
+      if material:GetTexture("_Reflection") ~= reflection then
         return false, "the sea material does not sample the reflection texture"
       end
       local mirror = scene.sea.transform:Find("ReflectionRefractionCamera")
-      if mirror == nil then return false, "no hidden reflection camera" end
-      return true, string.format("%dx%d texture bound as _Reflection, drawn by %s", texture.width, texture.height,
+      if mirror == nil then return false, "no hidden camera" end
+      local reflections, refractions = reflection.drawCount - self.drawn[1], refraction.drawCount - self.drawn[2]
+      if reflections < 2 or refractions < 2 then
+        return false, string.format("%d reflection and %d refraction renders in 3 frames", reflections, refractions)
+      end
+      return true, string.format("%dx%d _Reflection texture rendered %d times, refraction %d times, by %s",
+                                 reflection.width, reflection.height, reflection.drawCount, refraction.drawCount,
                                  mirror.name)
     end,
   }
@@ -137,7 +149,7 @@ function Sea.Seagulls(scene)
     end,
     step = function(self)
       self.frame = self.frame + 1
-      if self.frame == 2 then
+      if self.frame == 3 then
         self.first = {}
         for i, bird in ipairs(self.birds) do self.first[i] = bird.transform.position end
       end
@@ -187,6 +199,7 @@ function Sea.Fish(scene)
 end
 
 -- Stage "bullet": a shell flies from the flagship to a target that sails away meanwhile.
+-- Each frame the shell must sit on the arc towards where the target is at that moment.
 function Sea.Bullets(scene)
   local FLY, HEIGHT, SAIL = 0.5, 30, 40  -- seconds, arc height, target speed per second
   return {
@@ -197,25 +210,32 @@ function Sea.Bullets(scene)
       self.ball = GameObject.New("GameObject")
       self.ball.transform:SetParent(self.shell.transform)
       self.guns = GameObject.New("Guns"):AddComponent(typeof(BulletList))
-      self.start = self.target.transform.position
+      self.from, self.sailFrom = scene.flagship.transform.position, self.target.transform.position
       self.guns:AddBullet(1, 2, FLY, HEIGHT, 0, 0, 0, 0, 0, 0, scene.flagship, self.target, self.shell)
-      self.peak = 0
+      self.t0, self.checked, self.peak = Time.time, 0, 0
     end,
     step = function(self)
+      -- The shell and the target as the projectiles left them last frame, at time `lastTime`.
       local target = self.target.transform
-      target.position = target.position + Vector3.New(SAIL * Time.deltaTime, 0, 0)
-      if self.ball.transform.localScale.x > 0 then
-        self.last, self.lastTarget = self.shell.transform.position, target.position
-        self.peak = math.max(self.peak, self.last.y)
+      local p, b = self.shell.transform.position, target.position
+      if self.lastTime and self.ball.transform.localScale.x > 0 then
+        local k = (self.lastTime - self.t0) / FLY
+        local a = self.from
+        local want = Vector3.New(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k + HEIGHT * math.sin(math.pi * k),
+                                 a.z + (b.z - a.z) * k)
+        if not near(p, want, 0.05) then
+          return false, string.format("at %.0f%% of the flight the shell was at %s, not %s", 100 * k, fmt(p), fmt(want))
+        end
+        self.checked, self.peak, self.landing = self.checked + 1, math.max(self.peak, p.y), b
       end
+      target.position = b + Vector3.New(SAIL * Time.deltaTime, 0, 0)
+      self.lastTime = Time.time
       if self.over then
         if self.over ~= self.shell then return false, "the landing was reported for another object" end
-        if self.peak < HEIGHT * 0.8 then return false, string.format("the arc peaked at %.1f", self.peak) end
-        if not near(self.last, self.lastTarget, 10) then
-          return false, string.format("landed at %s, the target was at %s", fmt(self.last), fmt(self.lastTarget))
-        end
-        return true, string.format("arc peaked at %.1f, landed at %s beside the target, which sailed %s -> %s",
-                                   self.peak, fmt(self.last), fmt(self.start), fmt(self.lastTarget))
+        if self.checked < 3 then return false, "the shell was seen in flight " .. self.checked .. " times" end
+        if self.ball.transform.localScale.x ~= 0 then return false, "the shell is still shown after landing" end
+        return true, string.format("on its arc in %d frames (peak %.1f) after a target sailing %s -> %s; landing reported",
+                                   self.checked, self.peak, fmt(self.sailFrom), fmt(self.landing))
       end
     end,
     on = {
