@@ -2,109 +2,88 @@
 -- the boot screen, open the harbour's asset bundle, show the progress on the boot status
 -- line, then load the game scene.
 local Trace = require "LuaScript.Demo.Trace"
+local Stages = require "LuaScript.Demo.Stages"
 local SceneManager = engine.SceneManagement.SceneManager
 
 local NOTICE_FAILED = "公告獲取失敗！"
 local BUNDLE = "demo/harbour"
 local BUNDLE_ASSETS = { fleet = "Albatross\nCormorant\nPetrel\n", welcome = "Welcome to the harbour of Korvalund.\n" }
 
-local frames = 0
-local boot, notice, loader
+local frames, over = 0, 0
+local boot  -- the boot controller, LoginManager
 local leaving = false
 
 local function status(text)
   if boot and boot.mText then boot.mText.text = text end
 end
 
--- Steps the notice routine; true once it is over.
-local function stepNotice()
-  if notice == nil then return true end
-  if notice() then return false end
-  notice = nil
-  local text = boot.mNoticeText.text
-  if text == nil or text == "" then
-    Trace.Fail("notice", "the notice area stayed empty")
-  elseif text == NOTICE_FAILED then
-    Trace.Fail("notice", "the boot screen shows " .. text)
-  else
-    Trace.Pass("notice", string.format("%d bytes on the boot screen: %s", #text, text))
-  end
-  return true
+local function progress()
+  over = over + 1
+  status(string.format("正在准备港口 (%d/2)", over))
 end
 
--- Polls the bundle; true once it is over.
-local function stepBundle()
-  if loader == nil then return true end
-  local assets = loader.assets
-  if loader.error then
-    Trace.Fail("bundle", BUNDLE .. ": " .. loader.error)
-  elseif assets == nil then
-    return false
-  else
+-- Stage "notice": LoginManager.LoadNotice fetches the notice into the boot screen.
+local notice = {
+  name = "notice",
+  start = function(self)
+    local object = GameObject.Find("LoginManager")
+    boot = object and object:GetComponent("LoginManager")
+    if boot == nil then error("no boot controller in the boot scene") end
+    status("正在准备港口 (0/2)")
+    self.routine = boot:LoadNotice()
+  end,
+  step = function(self)
+    if self.routine() then return end
+    progress()
+    local text = boot.mNoticeText.text
+    if text == nil or text == "" then return false, "the notice area stayed empty" end
+    if text == NOTICE_FAILED then return false, "the boot screen shows " .. text end
+    return true, string.format("%d bytes on the boot screen: %s", #text, text)
+  end,
+}
+
+-- Stage "bundle": AssetLoader opens the harbour bundle from the packaged content.
+local bundle = {
+  name = "bundle",
+  start = function(self)
+    self.loader = AssetLoader.New()
+    self.loader:LoadAsync(BUNDLE, nil, true, false)
+  end,
+  step = function(self)
+    local loader = self.loader
+    local assets = loader.assets
+    if loader.error then return false, BUNDLE .. ": " .. loader.error end
+    if assets == nil then return end
+    progress()
     local names = {}
     for i = 1, #assets do
       local a = assets[i]
-      local want = BUNDLE_ASSETS[a.name]
-      if want == nil or a.text ~= want then
-        Trace.Fail("bundle", string.format("%s: unexpected asset %s", BUNDLE, tostring(a.name)))
-        loader:Destroy()
-        loader = nil
-        return true
+      if BUNDLE_ASSETS[a.name] == nil or a.text ~= BUNDLE_ASSETS[a.name] then
+        return false, string.format("%s: unexpected asset %s", BUNDLE, tostring(a.name))
       end
-      names[#names + 1] = a.name
+      names[i] = a.name
     end
-    if #names ~= 2 then
-      Trace.Fail("bundle", string.format("%s: %d assets instead of 2", BUNDLE, #names))
-    else
-      table.sort(names)
-      Trace.Pass("bundle", string.format("%s from the packaged content: %s", BUNDLE, table.concat(names, ", ")))
-    end
-  end
-  loader:Destroy()
-  loader = nil
-  return true
-end
-
-local function startBundle()
-  loader = AssetLoader.New()
-  loader:LoadAsync(BUNDLE, nil, true, false)
-end
-
-local function startNotice()
-  local object = GameObject.Find("LoginManager")
-  boot = object and object:GetComponent("LoginManager")
-  if boot == nil then error("no boot controller in the boot scene") end
-  status("正在获取公告…")
-  notice = boot:LoadNotice()
-end
-
-local function leave()
-  leaving = true
-  status("进入港口…")
-  print("[pre-game] loading the game scene")
-  SceneManager.LoadSceneAsync(2)
-end
-
--- Runs one stage's work; a failure ends that stage only.
-local function guarded(stage, fn)
-  local ok, result = pcall(fn)
-  if ok then return result end
-  Trace.Fail(stage, tostring(result))
-  if stage == "notice" then notice = nil else loader = nil end
-  return true
-end
+    loader:Destroy()
+    if #names ~= 2 then return false, string.format("%s: %d assets instead of 2", BUNDLE, #names) end
+    table.sort(names)
+    return true, string.format("%s from the packaged content: %s", BUNDLE, table.concat(names, ", "))
+  end,
+}
 
 function Update()
   if leaving then return end
   frames = frames + 1
   if frames == 1 then
     Trace.Reset()
-    guarded("bundle", startBundle)
-    guarded("notice", startNotice)
+    Stages.Add(bundle)
+    Stages.Add(notice)
   end
-  local noticeDone = guarded("notice", stepNotice)
-  local bundleDone = guarded("bundle", stepBundle)
-  if noticeDone and bundleDone then leave() end
+  if Stages.Step(frames) then
+    leaving = true
+    status("进入港口…")
+    print("[pre-game] loading the game scene")
+    SceneManager.LoadSceneAsync(2)
+  end
 end
 
 -- The boot's log hook calls this on an error line (instead of restarting the boot); the
