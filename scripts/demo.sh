@@ -18,6 +18,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The install folder is made afresh; refuse to wipe a folder that is not one.
+if [ -n "$(ls -A "$INSTALL" 2>/dev/null)" ] && [ ! -d "$INSTALL/kvlhost_Data" ]; then
+  echo "demo.sh: $INSTALL is not an install folder; not replacing it" >&2
+  exit 2
+fi
 rm -rf "$INSTALL"
 "$BIN/kvl-content" install content/demo "$INSTALL" --first-run
 "$BIN/kvl-content" bundle content/demo/bundles "$INSTALL/kvlhost_Data/StreamingAssets" >/dev/null

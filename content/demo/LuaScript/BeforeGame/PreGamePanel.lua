@@ -6,6 +6,7 @@ local Stages = require "LuaScript.Demo.Stages"
 local SceneManager = engine.SceneManagement.SceneManager
 
 local NOTICE_FAILED = "公告獲取失敗！"
+local NOTICE_HEADLINE = "Fair winds, captain!"  -- how the sample's notice (content/demo/server) begins
 local BUNDLE = "demo/harbour"
 local BUNDLE_ASSETS = { fleet = "Albatross\nCormorant\nPetrel\n", welcome = "Welcome to the harbour of Korvalund.\n" }
 
@@ -38,6 +39,7 @@ local notice = {
     local text = boot.mNoticeText.text
     if text == nil or text == "" then return false, "the notice area stayed empty" end
     if text == NOTICE_FAILED then return false, "the boot screen shows " .. text end
+    if text:sub(1, #NOTICE_HEADLINE) ~= NOTICE_HEADLINE then return false, "another notice: " .. text end
     return true, string.format("%d bytes on the boot screen: %s", #text, text)
   end,
 }
