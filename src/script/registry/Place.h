@@ -149,6 +149,16 @@ class ClassTable {
   int unwinding_ = std::uncaught_exceptions();
 };
 
+// Scripts that add a Bound component get an Impl, the engine's full element (a bound
+// class whose behaviour lives in a class derived from it); Impl objects are handed
+// over as Bound.
+template <class Bound, class Impl>
+void AddsAs() {
+  static_assert(std::is_base_of_v<Bound, Impl> && std::is_default_constructible_v<Impl>);
+  lua::LinkBase<Impl, Bound>();
+  lua::Class<Bound>().addTo = &lua::detail::AddTo<Impl>;
+}
+
 // A class table with its metamethods only: the type offers scripts nothing more.
 template <class T, class Base = lua::Root>
 void ClassOnly(lua::LuaState& state, const Place& place) {

@@ -8,6 +8,8 @@
 #include "platform/engine/standin/EventData.h"
 #include "platform/engine/standin/Events.h"
 #include "platform/engine/standin/Interface.h"
+#include "platform/engine/ui_standin/GraphicExtras.h"
+#include "platform/engine/ui_standin/Widgets.h"
 #include "script/registry/Platform.h"
 
 namespace kvl::registry::engine_wraps {
@@ -39,6 +41,9 @@ const std::string& InputText(si::InputField& f) { return f.text(); }
 void SetInputText(si::InputField& f, std::string t) { f.set_text(std::move(t)); }
 
 std::vector<si::OptionData> Options(si::OptionDataList& l) { return l.options; }
+
+std::shared_ptr<Material> GraphicMaterial(Graphic& g) { return ui::GetMaterial(g); }
+void SetGraphicMaterial(Graphic& g, std::shared_ptr<Material> m) { ui::SetMaterial(g, std::move(m)); }
 
 }  // namespace
 
@@ -87,11 +92,17 @@ void BindEventSystem(LuaState& s, const Place& p) {
 }
 
 void BindGraphic(LuaState& s, const Place& p) {
+  // The interface elements scripts add are the engine's full widgets.
+  AddsAs<engine::Text, ui::FontText>();
+  AddsAs<si::Button, ui::Button>();
+  AddsAs<si::ScrollRect, ui::ScrollView>();
+  AddsAs<si::InputField, ui::InputField>();
   ClassTable<Graphic, Behaviour>(s, p)
       .Fn("Raycast", Function<Graphic, &Graphic::Raycast>)
       .Meta()
       .Var<&Graphic::color>("color")
       .Var<&Graphic::raycastTarget>("raycastTarget")
+      .Var<&GraphicMaterial, &SetGraphicMaterial>("material")
       .ReadOnly<&Graphic::rectTransform>("rectTransform")
       .ReadOnly<&Graphic::canvas>("canvas");
 }

@@ -10,6 +10,7 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/standin/Components.h"
+#include "platform/engine/ui_standin/GraphicExtras.h"
 #include "script/registry/Platform.h"
 
 namespace kvl::registry::engine_wraps {
@@ -64,6 +65,10 @@ template <class R>
 void SetOwnMaterial(R& r, std::shared_ptr<Material> m) {
   r.sharedMaterial = std::move(m);
 }
+// Renderers without a slot of their own keep it beside the object.
+std::shared_ptr<Material> SlotMaterial(Renderer& r) { return ui::GetSharedMaterial(r); }
+void SetSlotMaterial(Renderer& r, std::shared_ptr<Material> m) { ui::SetSharedMaterial(r, std::move(m)); }
+std::shared_ptr<Material> OwnSlotMaterial(Renderer& r) { return ui::GetOwnMaterial(r); }
 
 void EmitCount(ParticleSystem& p, int count) { p.Emit(count); }
 ParticleSystem::EmissionModule Emission(ParticleSystem& p) { return p.emission(); }
@@ -259,6 +264,8 @@ void BindSpriteRenderer(LuaState& s, const Place& p) {
       .Meta()
       .Var<&R::sprite>("sprite")
       .Var<&R::color>("color")
+      .Var<&SlotMaterial, &SetSlotMaterial>("sharedMaterial")
+      .Var<&OwnSlotMaterial, &SetSlotMaterial>("material")
       .Var<&R::flipX>("flipX")
       .Var<&R::flipY>("flipY");
 }
@@ -301,6 +308,7 @@ void BindAnimation(LuaState& s, const Place& p) {
 void BindAnimationClip(LuaState& s, const Place& p) {
   ClassTable<AnimationClip, Object>(s, p)
       .Fn("AddEvent", Function<AnimationClip, &AnimationClip::AddEvent>)
+      .Fn("New", Constructors<AnimationClip, New<>, New<std::string>>)
       .Meta()
       .Var<&AnimationClip::length>("length")
       .Var<&AnimationClip::wrapMode>("wrapMode");
