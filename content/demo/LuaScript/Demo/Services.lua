@@ -24,10 +24,16 @@ local signIn = {
     channelsdk.ChannelSdk.getInstance():login("Anonymously", "")
   end,
   step = function(self)
-    if self.failure then return false, self.failure end
+    if self.failure then
+      purchase.failure = "no purchase without a sign-in"
+      return false, self.failure
+    end
     if self.user then
       local user = self.user
-      if user.uid == nil or user.uid == "" then return false, "signed in without a user id" end
+      if user.uid == nil or user.uid == "" then
+        purchase.failure = "no purchase without a sign-in"
+        return false, "signed in without a user id"
+      end
       local order = channelsdk.OrderInfo.New()
       order.goodsID = PRODUCT
       channelsdk.ChannelSdk.getInstance():pay(order, channelsdk.GameRoleInfo.New())
