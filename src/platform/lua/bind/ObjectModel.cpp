@@ -53,12 +53,19 @@ Query ReadQuery(lua_State* L, int idx, bool byName) {
   detail::ThrowExpectedObject(L, idx, byName ? "Type or string" : "Type");
 }
 
+bool NamedOnChain(const ClassInfo* info, const std::string& name) {
+  for (; info; info = info->base())
+    if (info->name() == name || info->fullName() == name) return true;
+  return false;
+}
+
 bool Matches(const Query& q, Component& c) {
   if (q.type) return q.type->fromEngine(&c) != nullptr;
   const ClassInfo::Resolved at = Class<Component>().resolve(&c);
-  for (const ClassInfo* info = at.info; info; info = info->base())
-    if (info->name() == q.name || info->fullName() == q.name) return true;
-  return false;
+  if (NamedOnChain(at.info, q.name)) return true;
+  // A class made known without its base: its registered ancestors by dynamic casts.
+  const ClassInfo::Resolved up = detail::Descend(static_cast<Component*>(&c), &Class<Component>());
+  return up.info != at.info && NamedOnChain(up.info, q.name);
 }
 
 void Collect(const GameObject& go, const Query& q, ComponentList& out, bool firstOnly) {

@@ -81,14 +81,22 @@ void PushObjectRaw(lua_State* L, std::shared_ptr<void> keep, void* p, const Clas
     lua_pop(L, 1);
   }
   ClassInfo::Resolved at = info.resolve(p);
-  if (!PushNearestTable(L, at)) {
+  bool found = PushNearestTable(L, at);
+  if (!found) {
+    // A class made known without its base (never registered): its registered
+    // ancestors by dynamic casts.
+    at = Descend(p, &info);
+    found = PushNearestTable(L, at);
+  }
+  if (!found) {
     at = {p, &info};
-    if (!PushNearestTable(L, at)) {
-      lua_settop(L, top);
-      engine::Debug::LogWarning("no script class is registered for " + info.PrintableName());
-      lua_pushnil(L);
-      return;
-    }
+    found = PushNearestTable(L, at);
+  }
+  if (!found) {
+    lua_settop(L, top);
+    engine::Debug::LogWarning("no script class is registered for " + info.PrintableName());
+    lua_pushnil(L);
+    return;
   }
   auto* box = static_cast<ObjectBox*>(lua_newuserdata(L, sizeof(ObjectBox)));
   new (box) ObjectBox{{kBoxMagic, BoxKind::Object, at.info}, at.ptr, std::move(keep)};
