@@ -107,5 +107,6 @@ int main(int argc, char** argv) {
   }
   // Finish what workers still do (archive unpacks, report posts) before exit-time clean-up.
   kvl::base::ThreadPool::Default().Shutdown();
-  return code;
+  // An exit status is one byte: a code the scripts chose outside 0..255 ends as a failure.
+  return code >= 0 && code <= 255 ? code : 1;
 }

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/wait.h>
+
 #include "core/EncryptUtil.h"
 #include "host/Config.h"
 #include "support/Shell.h"
@@ -146,6 +148,23 @@ TEST_F(PlayerTest, FailingDestroyEventDoesNotCutTheShutDownShort) {
   EXPECT_EQ(r.out.find("destroy event", first + 1), std::string::npos) << "18 sent twice\n" << r.out;
   EXPECT_NE(r.out.find("refused at 18"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("quit ran", first), std::string::npos) << r.out;
+}
+
+TEST_F(PlayerTest, ExitStatusIsTheCodeTheScriptsQuitWith) {
+  struct Case {
+    const char* quit;
+    int status;
+  } cases[] = {{"Application.Quit()", 0}, {"Application.Quit(3)", 3}, {"Application.Quit(300)", 1},
+               {"Application.Quit(-1)", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quit);
+    WriteStart(std::string("function dumpstack(e) return tostring(e) end\n"
+                           "function AppearEvent(o, c) if c == 6 then ") + c.quit + " end end\n");
+    ASSERT_EQ(Install().status, 0);
+    Outcome r = Play("--fast --frames 100");
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+    EXPECT_EQ(WEXITSTATUS(r.status), c.status) << r.out;
+  }
 }
 
 TEST_F(PlayerTest, FirstRunUnpacksThePackagedArchiveThroughTheBootScene) {

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/base/Settings.h"
+
 namespace kvl::base {
 
 // ---- the process-wide check list ----
@@ -72,6 +74,8 @@ struct Transfer {
   std::string body;
   std::size_t maxBody = 0;
   bool bodyTooLong = false;
+  std::string extraCaFile;  // roots trusted besides the configured ones (setting CA_FILE)
+  bool extraCaFailed = false;
 };
 
 std::string NameLine(const X509_NAME* name) {
@@ -126,7 +130,15 @@ int VerifyServer(X509_STORE_CTX* store, void* arg) {
 }
 
 CURLcode SetUpContext(CURL*, void* sslCtx, void* arg) {
-  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslCtx), VerifyServer, arg);
+  auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+  auto* transfer = static_cast<Transfer*>(arg);
+  // Runs after the configured roots are loaded: the extra file adds to them.
+  if (!transfer->extraCaFile.empty() &&
+      X509_STORE_load_file(SSL_CTX_get_cert_store(ctx), transfer->extraCaFile.c_str()) != 1) {
+    transfer->extraCaFailed = true;
+    return CURLE_SSL_CACERT_BADFILE;
+  }
+  SSL_CTX_set_cert_verify_callback(ctx, VerifyServer, arg);
   return CURLE_OK;
 }
 
@@ -194,6 +206,8 @@ HttpResponse Perform(CURL* curl, Transfer& transfer, const char* errors, const s
   if (rc != CURLE_OK) {
     std::string detail = *errors ? errors : curl_easy_strerror(rc);
     if (transfer.bodyTooLong) detail = "answer longer than the allowed size";
+    if (transfer.extraCaFailed)
+      detail = "the extra trusted certificates (KVL_CA_FILE) cannot be read from " + transfer.extraCaFile;
     bool rejected = transfer.rejected || rc == CURLE_PEER_FAILED_VERIFICATION;
     throw HttpsError("HTTPS request to " + url + " failed: " + detail, rc, rejected);
   }
@@ -226,6 +240,7 @@ HttpResponse Request(const std::string& url, const HttpsOptions& options, Extra&
   Transfer transfer;
   transfer.host = HostOf(url);
   transfer.maxBody = options.maxBodyBytes;
+  transfer.extraCaFile = SettingText("CA_FILE", "");
   Easy curl(curl_easy_init(), curl_easy_cleanup);
   if (!curl) throw HttpsError("HTTPS client: no transfer handle", CURLE_FAILED_INIT, false);
   char errors[CURL_ERROR_SIZE] = {};

@@ -2,6 +2,9 @@
 // A small HTTPS client (GET and form POST) with a process-wide list of server-certificate
 // checks.  The standard validation (chain to a trusted root, validity period, host name)
 // always runs and can never be turned off; every installed check must accept as well.
+// The setting CA_FILE (KVL_CA_FILE) names a PEM file of roots trusted in addition to the
+// configured ones, e.g. a test server's own certificate; a file that cannot be read fails
+// every request.
 // Only https URLs are fetched, also on redirects.  Any thread may call these functions.
 #include <cstdint>
 #include <functional>

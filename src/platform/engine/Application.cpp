@@ -51,6 +51,7 @@ struct AppState {
   std::atomic<int> targetFrameRate{-1};
   std::atomic<bool> runInBackground{true};
   std::atomic<bool> quit{false};
+  std::atomic<int> exitCode{0};
   bool focused = true;
   bool paused = false;
 };
@@ -113,11 +114,13 @@ void ResetApplication() {
   a.targetFrameRate = -1;
   a.runInBackground = true;
   a.quit = false;
+  a.exitCode = 0;
   a.focused = true;
   a.paused = false;
 }
 
 bool QuitRequested() { return A().quit.load(); }
+void RequestQuit() { A().quit = true; }
 
 RuntimePlatform Application::platform() { return A().platform.load(); }
 void Application::set_platform(RuntimePlatform p) { A().platform = p; }
@@ -166,7 +169,11 @@ void Application::set_targetFrameRate(int fps) { A().targetFrameRate = fps; }
 bool Application::runInBackground() { return A().runInBackground.load(); }
 void Application::set_runInBackground(bool value) { A().runInBackground = value; }
 
-void Application::Quit() { A().quit = true; }
+void Application::Quit(int exitCode) {
+  A().exitCode = exitCode;
+  A().quit = true;
+}
+int Application::exitCode() { return A().exitCode.load(); }
 bool Application::isQuitting() { return A().quit.load(); }
 bool Application::isFocused() { return A().focused; }
 bool Application::isPaused() { return A().paused; }

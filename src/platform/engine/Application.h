@@ -63,9 +63,12 @@ class Application {
   static void set_runInBackground(bool value);
 
   // Requests quit: the player ends its loop after the current frame, calls every live
-  // component's OnApplicationQuit once, then destroys all objects.
-  static void Quit();
+  // component's OnApplicationQuit once, then destroys all objects.  Player::Run() returns
+  // `exitCode`; when the scripts ask more than once, the last request's code holds.
+  static void Quit(int exitCode = 0);
   static bool isQuitting();
+  // The code of the last Quit request, 0 before any.
+  static int exitCode();
   static bool isFocused();
   static bool isPaused();
 

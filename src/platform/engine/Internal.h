@@ -91,6 +91,8 @@ void NoteLevelLoad();
 
 void ResetApplication();
 bool QuitRequested();
+// Sets the quit flag and keeps the exit code of an earlier request.
+void RequestQuit();
 void ResetScreen();
 void EndFrameInput();
 

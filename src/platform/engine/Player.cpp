@@ -186,7 +186,7 @@ int Player::Run() {
     ++frames;
   }
   Shutdown();
-  return 0;
+  return Application::exitCode();
 }
 
 void Player::Quit() { Application::Quit(); }
@@ -194,11 +194,11 @@ void Player::Quit() { Application::Quit(); }
 void Player::Shutdown() {
   if (shutDown_) return;
   if (inFrame_) {  // from a callback: finish the frame first
-    Application::Quit();
+    RequestQuit();
     return;
   }
   shutDown_ = true;
-  Application::Quit();
+  RequestQuit();
   for (const auto& s : ScriptComponent::Live())
     if (s->awoken() && !s->IsBeingDestroyed()) InvokeCallback(*s, "OnApplicationQuit", [&] { s->OnApplicationQuit(); });
   ResetWorld();

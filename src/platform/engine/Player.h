@@ -58,9 +58,10 @@ class Player {
   // called from inside a frame.
   void RunFrame();
   // Frames until quit or maxFrames, paced at the target frame rate unless on the virtual
-  // clock; then Shutdown().  Returns the exit code, 0.
+  // clock; then Shutdown().  Returns the exit code: that of the last Application::Quit
+  // request, 0 without one.
   int Run();
-  // Requests quit, as Application::Quit().
+  // Requests quit with code 0, as Application::Quit().
   void Quit();
   // Every awoken, live script component's OnApplicationQuit (once, creation order), then
   // every object is destroyed, survivors included.  Runs once; later calls do nothing.

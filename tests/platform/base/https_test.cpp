@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "platform/base/TlsTestServer.h"
 #include "support/TempDir.h"
@@ -114,6 +116,39 @@ TEST_F(HttpsTest, WithoutChecksStandardValidationStillRuns) {
   TlsTestServer server(good.get(), pki_->key());
   EXPECT_EQ(HttpsGet(server.Url("localhost"), Trusting()).status, 200);
   // Without our root the same server is untrusted.
+  EXPECT_THROW(HttpsGet(server.Url()), HttpsError);
+}
+
+// Sets KVL_CA_FILE for the scope's length.
+class ScopedExtraCa {
+ public:
+  explicit ScopedExtraCa(const std::string& file) { setenv("KVL_CA_FILE", file.c_str(), 1); }
+  ~ScopedExtraCa() { unsetenv("KVL_CA_FILE"); }
+};
+
+TEST_F(HttpsTest, ExtraTrustedRootsAddToTheSystemOnesWithoutLooseningChecks) {
+  auto good = Make(*pki_, Kind::Trusted);
+  TlsTestServer server(good.get(), pki_->key());
+  auto selfSigned = Make(*pki_, Kind::SelfSigned);
+  TlsTestServer stranger(selfSigned.get(), pki_->key());
+  auto wrongHost = Make(*pki_, Kind::WrongHost);
+  TlsTestServer elsewhere(wrongHost.get(), pki_->key());
+  {
+    ScopedExtraCa extra(*dir_ / "ca.pem");
+    EXPECT_EQ(HttpsGet(server.Url()).status, 200);
+    EXPECT_THROW(HttpsGet(stranger.Url()), HttpsError);
+    EXPECT_THROW(HttpsGet(elsewhere.Url()), HttpsError);
+  }
+  {
+    ScopedExtraCa missing(*dir_ / "no-such.pem");
+    try {
+      HttpsGet(server.Url(), Trusting());
+      ADD_FAILURE() << "fetched";
+    } catch (const HttpsError& e) {
+      EXPECT_THAT(e.what(), ::testing::HasSubstr("KVL_CA_FILE"));
+      EXPECT_FALSE(e.certificateRejected());
+    }
+  }
   EXPECT_THROW(HttpsGet(server.Url()), HttpsError);
 }
 

@@ -213,6 +213,18 @@ TEST_F(Lifecycle, RunStopsAtMaxFramesAndShutsDown) {
   EXPECT_FALSE(Object::IsAlive(r));
 }
 
+TEST_F(Lifecycle, RunReturnsTheCodeOfTheLastQuitRequest) {
+  player.reset();
+  player = std::make_unique<Player>(PlayerOptions{.virtualClock = true, .maxFrames = 10});
+  auto r = AddRecorder(GameObject::Create("a"), "a");
+  r->onUpdate = [] { Application::Quit(4); Application::Quit(3); };
+  // Shutting down requests quit itself; the code of the scripts' request stays.
+  EXPECT_EQ(player->Run(), 3);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "a.Update"), 1);
+  player.reset();
+  EXPECT_EQ(Application::exitCode(), 0);
+}
+
 TEST_F(Lifecycle, AddComponentOnDestroyedObjectThrows) {
   auto go = GameObject::Create("a");
   Object::Destroy(go);

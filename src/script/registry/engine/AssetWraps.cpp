@@ -155,6 +155,7 @@ void BindRenderTexture(LuaState& s, const Place& p) {
       .Meta()
       .ReadOnly<&T::width>("width")
       .ReadOnly<&T::height>("height")
+      .ReadOnly<&T::drawCount>("drawCount")
       .Var<&T::depth, &T::set_depth>("depth");
 }
 

@@ -74,7 +74,7 @@ Color32 MakeColor32(uint8_t r, uint8_t g, uint8_t b, uint8_t a) { return Color32
 void BindApplication(LuaState& s, const Place& p) {
   using A = Application;
   StaticLib(s, p)
-      .Fn("Quit", Function<A, &A::Quit>)
+      .Fn("Quit", Overloads<A, Fn<&A::Quit, 0>>)
       .Var<&PlatformValue>("platform")
       .Var<&Platform>("platformName")
       .Var<&A::isEditor>("isEditor")

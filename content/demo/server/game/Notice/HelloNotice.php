@@ -1,0 +1,1 @@
+Fair winds, captain! The harbour of Korvalund is open. 港口已开放。
