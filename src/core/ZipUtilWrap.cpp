@@ -10,29 +10,45 @@ namespace {
 
 using lua::LuaFunction;
 
+// A missing password (nil) means no encryption, as an empty one does.
+using Password = std::optional<std::string>;
+
+std::shared_ptr<AsyncArgs> PackFileAsync(const std::string& file, const std::string& zipFile, int packLevel,
+                                         const Password& passwd) {
+  return ZipUtil::PackFileAsync(file, zipFile, packLevel, passwd.value_or(""));
+}
+std::shared_ptr<AsyncArgs> PackDirectoryAsync(const std::string& dir, const std::string& zipFile, int packLevel,
+                                              const Password& passwd) {
+  return ZipUtil::PackDirectoryAsync(dir, zipFile, packLevel, passwd.value_or(""));
+}
+std::shared_ptr<AsyncArgs> UnpackFileAsync(const std::string& dir, const std::string& zipFile,
+                                           const Password& passwd) {
+  return ZipUtil::UnpackFileAsync(dir, zipFile, passwd.value_or(""));
+}
+
 // The synchronous forms take script functions for their callbacks (ScriptCallbacks.h).
 void PackFile(const std::string& file, const std::string& zipFile, const LuaFunction& progress,
-              const LuaFunction& complete, int packLevel, const std::string& passwd) {
+              const LuaFunction& complete, int packLevel, const Password& passwd) {
   ZipUtil::PackFile(file, zipFile, FromScript<ZipProgressAction>(progress), FromScript<ZipCompleteAction>(complete),
-                    packLevel, passwd);
+                    packLevel, passwd.value_or(""));
 }
 
 void PackDirectory(const std::string& dir, const std::string& zipFile, const LuaFunction& progress,
-                   const LuaFunction& complete, int packLevel, const std::string& passwd) {
+                   const LuaFunction& complete, int packLevel, const Password& passwd) {
   ZipUtil::PackDirectory(dir, zipFile, FromScript<ZipProgressAction>(progress),
-                         FromScript<ZipCompleteAction>(complete), packLevel, passwd);
+                         FromScript<ZipCompleteAction>(complete), packLevel, passwd.value_or(""));
 }
 
 void UnpackFile(const std::string& dir, const std::string& zipFile, const LuaFunction& progress,
-                const LuaFunction& complete, const std::string& passwd) {
+                const LuaFunction& complete, const Password& passwd) {
   ZipUtil::UnpackFile(dir, zipFile, FromScript<ZipProgressAction>(progress), FromScript<ZipResultAction>(complete),
-                      passwd);
+                      passwd.value_or(""));
 }
 
 // A missing archive lists as nil.
 lua::NativeArray<std::string> GetFileList(const std::string& zipFile, const LuaFunction& complete,
-                                          const std::string& passwd) {
-  auto names = ZipUtil::GetFileList(zipFile, FromScript<ZipResultAction>(complete), passwd);
+                                          const Password& passwd) {
+  auto names = ZipUtil::GetFileList(zipFile, FromScript<ZipResultAction>(complete), passwd.value_or(""));
   if (!names) return {};
   return lua::NativeArray<std::string>::Of(std::move(*names));
 }
@@ -45,11 +61,11 @@ void ZipUtilWrap::Register(lua::LuaState& state) {
   using namespace lua;
   Registrar r(state);
   r.BeginClass<ZipUtil>("ZipUtil");
-  r.RegFunction("PackFileAsync", Overloads<ZipUtil, Fn<&ZipUtil::PackFileAsync, kLevel, nullptr>>);
+  r.RegFunction("PackFileAsync", Overloads<ZipUtil, Fn<&PackFileAsync, kLevel, nullptr>>);
   r.RegFunction("PackFile", Overloads<ZipUtil, Fn<&PackFile, nullptr, nullptr, kLevel, nullptr>>);
-  r.RegFunction("PackDirectoryAsync", Overloads<ZipUtil, Fn<&ZipUtil::PackDirectoryAsync, kLevel, nullptr>>);
+  r.RegFunction("PackDirectoryAsync", Overloads<ZipUtil, Fn<&PackDirectoryAsync, kLevel, nullptr>>);
   r.RegFunction("PackDirectory", Overloads<ZipUtil, Fn<&PackDirectory, nullptr, nullptr, kLevel, nullptr>>);
-  r.RegFunction("UnpackFileAsync", Overloads<ZipUtil, Fn<&ZipUtil::UnpackFileAsync, nullptr>>);
+  r.RegFunction("UnpackFileAsync", Overloads<ZipUtil, Fn<&UnpackFileAsync, nullptr>>);
   r.RegFunction("UnpackFile", Overloads<ZipUtil, Fn<&UnpackFile, nullptr, nullptr, nullptr>>);
   r.RegFunction("GetFileList", Overloads<ZipUtil, Fn<&GetFileList, nullptr, nullptr>>);
   r.RegFunction("New", Constructors<ZipUtil, New<>>);
