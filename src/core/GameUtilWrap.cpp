@@ -48,6 +48,8 @@ std::string MD5File(const std::optional<std::string>& filePath) {
   if (!filePath) throw std::runtime_error("md5file() fail, error:the path is absent");
   return GameUtil::MD5File(*filePath);
 }
+// The tag of any path, a missing one included, is the empty text.
+std::string GetAssetBundleTag(const std::optional<std::string>&) { return GameUtil::GetAssetBundleTag({}); }
 // A missing text yields nothing (nil).
 JsonValue StrToJson(const std::optional<std::string>& str) {
   if (!str) return nullptr;
@@ -100,7 +102,7 @@ void GameUtilWrap::Register(lua::LuaState& state) {
   r.RegFunction("DeleteFile", Function<GameUtil, &GameUtil::DeleteFile>);
   r.RegFunction("Quit", Function<GameUtil, &GameUtil::Quit>);
   r.RegFunction("SetLog", Function<GameUtil, &GameUtil::SetLog>);
-  r.RegFunction("GetAssetBundleTag", Function<GameUtil, &GameUtil::GetAssetBundleTag>);
+  r.RegFunction("GetAssetBundleTag", Function<GameUtil, &GetAssetBundleTag>);
   r.RegFunction("GetCurrentActivity", Function<GameUtil, &GameUtil::GetCurrentActivity>);
   r.RegFunction("GetBuildSettingAsset", Function<GameUtil, &GetBuildSettingAsset>);
   r.RegFunction("StrToJson", Function<GameUtil, &StrToJson>);

@@ -127,6 +127,7 @@ TEST_F(CoreBindings, GameUtilCodecsAndHashesFromLua) {
 TEST_F(CoreBindings, MissingTextsFollowEachMember) {
   ExpectAll({
       {"GameUtil.StrToJson(nil)", "nil"},
+      {"GameUtil.GetAssetBundleTag(nil)", ""},
       {"select('#', GameUtil.StrToJson(nil))", "1"},
       {"GameUtil.Compress(nil)", "error: 内容不能为空"},
       {"GameUtil.Decompress(nil)", "error: 内容不能为空"},
