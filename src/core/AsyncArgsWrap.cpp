@@ -75,7 +75,8 @@ int GetError(lua_State* L) {
 
 int SetError(lua_State* L) {
   AsyncArgs& self = Self(L);
-  self.error.store(lua::Arg<std::string>::Read(L, 3));
+  // nil clears it: a record without a failure has the empty text.
+  self.error.store(lua::Arg<std::optional<std::string>>::Read(L, 3).value_or(""));
   return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "core/GameUtilWrap.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -35,10 +36,24 @@ std::vector<uint8_t> DecompressBytes(ByteArray buffer) {
   return GameUtil::DecompressBytes(Buffer(buffer, "DecompressBytes: buffer"));
 }
 
-// nil when no identifier was read.
-lua::Value GetetDeviceUID() {
-  std::optional<std::string> uid = GameUtil::GetetDeviceUID();
-  return uid ? lua::Value(std::move(*uid)) : lua::Value();
+// Absent texts.  A text parameter given nil is refused with an argument error unless
+// the member says what a missing text does; these do.
+// Compress and Decompress refuse a missing text as they refuse an empty one.
+std::string Compress(const std::optional<std::string>& content) { return GameUtil::Compress(content.value_or("")); }
+std::string Decompress(const std::optional<std::string>& compressed) {
+  return GameUtil::Decompress(compressed.value_or(""));
+}
+// A missing path fails as every other failure to open the file does.
+std::string MD5File(const std::optional<std::string>& filePath) {
+  if (!filePath) throw std::runtime_error("md5file() fail, error:the path is absent");
+  return GameUtil::MD5File(*filePath);
+}
+// The tag of any path, a missing one included, is the empty text.
+std::string GetAssetBundleTag(const std::optional<std::string>&) { return GameUtil::GetAssetBundleTag({}); }
+// A missing text yields nothing (nil).
+JsonValue StrToJson(const std::optional<std::string>& str) {
+  if (!str) return nullptr;
+  return GameUtil::StrToJson(*str);
 }
 
 // The build-settings record has no script class; the player never loads one.
@@ -63,20 +78,20 @@ void GameUtilWrap::Register(lua::LuaState& state) {
   using namespace lua;
   Registrar r(state);
   r.BeginClass<GameUtil, engine::ScriptComponent>("GameUtil");
-  r.RegFunction("Compress", Function<GameUtil, &GameUtil::Compress>);
-  r.RegFunction("Decompress", Function<GameUtil, &GameUtil::Decompress>);
+  r.RegFunction("Compress", Function<GameUtil, &Compress>);
+  r.RegFunction("Decompress", Function<GameUtil, &Decompress>);
   r.RegFunction("SpriteAtlasBack", Function<GameUtil, &SpriteAtlasBack>);
   r.RegFunction("SpriteAtlasGetSprites", Function<GameUtil, &GameUtil::SpriteAtlasGetSprites>);
   r.RegFunction("GetetDeviceName", Function<GameUtil, &GameUtil::GetetDeviceName>);
   r.RegFunction("ExecuteBat", Overloads<GameUtil, Fn<&GameUtil::ExecuteBat, true>>);
-  r.RegFunction("GetetDeviceUID", Function<GameUtil, &GetetDeviceUID>);
+  r.RegFunction("GetetDeviceUID", Function<GameUtil, &GameUtil::GetetDeviceUID>);
   r.RegFunction("CaptureScreen", Function<GameUtil, &CaptureScreen>);
   r.RegFunction("MD5", Function<GameUtil, &GameUtil::MD5>);
   r.RegFunction("MD5Bytes", Overloads<GameUtil, Fn<&MD5Bytes, 0>>);
   r.RegFunction("MD5ToInt", Function<GameUtil, &GameUtil::MD5ToInt>);
   r.RegFunction("StringToBytes", Function<GameUtil, &GameUtil::StringToBytes>);
   r.RegFunction("BytesToString", Function<GameUtil, &BytesToString>);
-  r.RegFunction("MD5File", Function<GameUtil, &GameUtil::MD5File>);
+  r.RegFunction("MD5File", Function<GameUtil, &MD5File>);
   r.RegFunction("EncryptString", Function<GameUtil, &GameUtil::EncryptString>);
   r.RegFunction("DecryptString", Function<GameUtil, &GameUtil::DecryptString>);
   r.RegFunction("Encode", Function<GameUtil, &GameUtil::Encode>);
@@ -88,10 +103,10 @@ void GameUtilWrap::Register(lua::LuaState& state) {
   r.RegFunction("DeleteFile", Function<GameUtil, &GameUtil::DeleteFile>);
   r.RegFunction("Quit", Function<GameUtil, &GameUtil::Quit>);
   r.RegFunction("SetLog", Function<GameUtil, &GameUtil::SetLog>);
-  r.RegFunction("GetAssetBundleTag", Function<GameUtil, &GameUtil::GetAssetBundleTag>);
+  r.RegFunction("GetAssetBundleTag", Function<GameUtil, &GetAssetBundleTag>);
   r.RegFunction("GetCurrentActivity", Function<GameUtil, &GameUtil::GetCurrentActivity>);
   r.RegFunction("GetBuildSettingAsset", Function<GameUtil, &GetBuildSettingAsset>);
-  r.RegFunction("StrToJson", Function<GameUtil, &GameUtil::StrToJson>);
+  r.RegFunction("StrToJson", Function<GameUtil, &StrToJson>);
   r.RegFunction("Plat_NotificationIsOpen", Function<GameUtil, &GameUtil::Plat_NotificationIsOpen>);
   r.RegFunction("Plat_RequestTracking", Function<GameUtil, &GameUtil::Plat_RequestTracking>);
   r.RegFunction("EmitParams", Function<GameUtil, &GameUtil::EmitParams>);

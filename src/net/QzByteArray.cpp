@@ -106,7 +106,9 @@ void QzByteArray::CommitRead(int count) { mStart += count; }
 std::span<const std::uint8_t> QzByteArray::Content() const {
   auto* self = const_cast<QzByteArray*>(this);
   if (mStart >= mEnd) return {};
-  return {self->At(mStart, std::int64_t{mEnd} - mStart, "Content"), static_cast<std::size_t>(mEnd - mStart)};
+  const std::int64_t n = std::int64_t{mEnd} - mStart;
+  std::uint8_t* p = self->At(mStart, n, "Content");
+  return {p, static_cast<std::size_t>(n)};
 }
 
 void QzByteArray::Clear() {
@@ -240,8 +242,9 @@ ByteArrayPtr QzByteArray::Readbytes(int l) {
 // Text up to the first zero byte before mEnd; the cursor ends past the zero.
 std::string QzByteArray::ReadUTF() {
   if (mStart >= mEnd) return {};
-  const std::uint8_t* p = At(mStart, std::int64_t{mEnd} - mStart, "ReadUTF");
-  const auto avail = static_cast<std::size_t>(mEnd - mStart);
+  const std::int64_t n = std::int64_t{mEnd} - mStart;
+  const std::uint8_t* p = At(mStart, n, "ReadUTF");
+  const auto avail = static_cast<std::size_t>(n);
   const auto* zero = static_cast<const std::uint8_t*>(std::memchr(p, 0, avail));
   const std::size_t text = zero ? static_cast<std::size_t>(zero - p) : avail;
   std::string out = DecodeText(p, text);

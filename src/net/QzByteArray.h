@@ -46,7 +46,8 @@ class QzByteArray {
   void Clear();
   void AddLength(int length);
 
-  int length() const { return mEnd - mStart; }
+  // mEnd - mStart in wrapping 32-bit arithmetic: scripts may set the cursors anywhere.
+  int length() const { return static_cast<int>(static_cast<std::uint32_t>(mEnd) - static_cast<std::uint32_t>(mStart)); }
   int offset() const { return mStart; }
 
   // Native helpers (not script members).

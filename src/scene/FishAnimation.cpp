@@ -29,10 +29,15 @@ float DeltaAngle(float from, float to) {
 
 FishAnimation::FishAnimation() : random_(std::random_device{}()) {}
 
-// Both bounds included; a reversed range counts as the same range.
+// Both bounds included; a reversed range counts as the same range.  Worked in double
+// precision so that any bounds give a defined result: a finite range however wide stays
+// within its bounds, and a bound that is not a number gives a value that is not one.
 float FishAnimation::Random(float lo, float hi) {
   if (hi < lo) std::swap(lo, hi);
-  return std::uniform_real_distribution<float>(lo, std::nextafter(hi, hi + 1))(random_);
+  const double u = static_cast<double>(random_()) / static_cast<double>(std::mt19937::max());  // 0..1
+  const double v = static_cast<double>(lo) + (static_cast<double>(hi) - static_cast<double>(lo)) * u;
+  if (std::isfinite(lo) && std::isfinite(hi)) return static_cast<float>(std::clamp<double>(v, lo, hi));
+  return static_cast<float>(v);  // NaN or an infinity
 }
 
 void FishAnimation::DrawPath(e::Vector3 origin, e::Vector3 end) { e::DebugLines::Draw(origin, end, e::Color::red()); }

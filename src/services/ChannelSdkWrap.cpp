@@ -1,5 +1,8 @@
 #include "services/ChannelSdkWrap.h"
 
+#include <optional>
+#include <string>
+
 #include "platform/lua/bind/Bind.h"
 #include "services/ChannelSdk.h"
 
@@ -8,7 +11,12 @@ namespace kvl {
 namespace {
 
 using LoginNone = void (ChannelSdk::*)();
-using LoginAs = void (ChannelSdk::*)(const std::string&, const std::string&);
+
+// Either text may be absent: a missing type is no type the facade knows, and the token
+// is never read.
+void LoginAs(ChannelSdk& self, const std::optional<std::string>& type, const std::optional<std::string>& accessToken) {
+  self.login(type.value_or(""), accessToken.value_or(""));
+}
 
 int GetConfigValueImpl(lua_State* L) {
   lua::detail::RequireCount(L, 2);
@@ -34,7 +42,7 @@ void ChannelSdkWrap::Register(lua::LuaState& state) {
   r.RegFunction("reInit", Function<C, &C::reInit>);
   r.RegFunction("init", Function<C, &C::init>);
   r.RegFunction("exit", Function<C, &C::exit>);
-  r.RegFunction("login", Overloads<C, Fn<static_cast<LoginNone>(&C::login)>, Fn<static_cast<LoginAs>(&C::login)>>);
+  r.RegFunction("login", Overloads<C, Fn<static_cast<LoginNone>(&C::login)>, SelfFn<&LoginAs>>);
   r.RegFunction("logout", Function<C, &C::logout>);
   r.RegFunction("pay", Function<C, &C::pay>);
   r.RegFunction("userId", Function<C, &C::userId>);

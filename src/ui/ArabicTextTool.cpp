@@ -130,7 +130,7 @@ int ArabicTextTool::GenerateBlockList(std::u16string_view s, bool isLinkPunction
 // ---- shaping ----
 
 std::u16string ArabicTextTool::Convert(std::u16string_view text) {
-  if (!HasArabicChar(text)) return std::u16string(text);
+  if (!HasArabicChar(text)) return {};
   State& st = S();
   const int n = GenerateBlockList(text, false, false);
   st.tmpBuilder.clear();

@@ -2,7 +2,7 @@
 // Arabic text for a renderer that draws every line left to right.
 //
 //   Convert  shapes each Arabic run into contextual presentation forms; the text stays in
-//            logical order and nothing else changes.
+//            logical order and nothing else changes.  A text without Arabic gives "".
 //   Reverse  after layout has cut the shaped text into lines, writes each line in visual
 //            order: Arabic runs right to left, Latin words and numbers left to right
 //            inside, brackets and quotes that touch Arabic going with it (mirrored), and
@@ -32,7 +32,7 @@ class ArabicTextTool {
  public:
   static constexpr int kMaxBlocks = 1024;
 
-  // A text without Arabic characters comes back unchanged.
+  // A text without Arabic characters (the empty one included) gives "".
   static std::u16string Convert(std::u16string_view text);
   static std::string Convert(std::string_view text);
 

@@ -45,6 +45,24 @@ std::vector<int> LineLengths(const std::vector<engine::UILineInfo>& lines, int t
   return lengths;
 }
 
+// Sets a text's overflow modes back, horizontal first, when it goes out of scope.
+class OverflowModes {
+ public:
+  explicit OverflowModes(engine::Text& t)
+      : text_(t), horizontal_(t.horizontalOverflow), vertical_(t.verticalOverflow) {}
+  ~OverflowModes() {
+    text_.horizontalOverflow = horizontal_;
+    text_.verticalOverflow = vertical_;
+  }
+  OverflowModes(const OverflowModes&) = delete;
+  OverflowModes& operator=(const OverflowModes&) = delete;
+
+ private:
+  engine::Text& text_;
+  engine::HorizontalWrapMode horizontal_;
+  engine::VerticalWrapMode vertical_;
+};
+
 // The first n units as UTF-8, never cutting a surrogate pair.
 std::string Head(std::u16string_view s, size_t n) {
   if (n < s.size() && n > 0 && U16_IS_LEAD(s[n - 1])) --n;
@@ -115,13 +133,16 @@ void GameUtilRtl::DoSetArabText(engine::Text& textCompon, const std::string& org
     const auto rect = textCompon.rectTransform();
     extents = rect ? rect->rect().size() : engine::Vector2{};
   }
-  // The component's settings, except that the layout may run past the bottom so that it
-  // yields every line; the component itself is left as it is.
-  engine::TextGenerationSettings settings = engine::GetGenerationSettings(textCompon, extents);
-  settings.verticalOverflow = engine::VerticalWrapMode::Overflow;
-  engine::TextGenerator& generator = local1();
-  generator.Populate(shaped, settings);
-  const std::vector<int> lengths = LineLengths(generator.lines(), static_cast<int>(shaped.size()));
+  std::vector<int> lengths;
+  {
+    // The component's own settings, with the text running past the bottom so that the
+    // layout yields every line; both overflow modes are set back however the layout ends.
+    const OverflowModes kept(textCompon);
+    textCompon.verticalOverflow = engine::VerticalWrapMode::Overflow;
+    engine::TextGenerator& generator = local1();
+    generator.Populate(shaped, engine::GetGenerationSettings(textCompon, extents));
+    lengths = LineLengths(generator.lines(), static_cast<int>(shaped.size()));
+  }
   textCompon.text = base::ToUtf8(ArabicTextTool::Reverse(shaped, lengths, true));
 }
 

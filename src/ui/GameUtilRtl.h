@@ -31,8 +31,8 @@ class GameUtilRtl {
   // ASCII letters and ASCII digits (the empty one included) comes back unchanged.
   static std::string ArabicFixerSupportFix_String(std::string_view str);
   // Lays the component's own text out again in visual order: shaped, cut into the lines
-  // the component's layout gives it (every line, whatever the vertical overflow mode),
-  // and reordered line by line.  Text without Arabic stays as it is; a shaped text of
+  // the component's own generation settings give it (every line: the vertical overflow
+  // mode is overflow meanwhile, and both modes are set back), and reordered line by line.  Text without Arabic stays as it is; a shaped text of
   // more than 3000 units is refused with "text too length!" in the error log.  A cut
   // into more than 1024 runs throws std::length_error and leaves the text as it was.
   static void ArabicTextFix(const std::shared_ptr<engine::Text>& text);

@@ -1,6 +1,6 @@
 #include "ui/GameUtilRtlWrap.h"
 
-#include <stdexcept>
+#include <optional>
 #include <string>
 
 #include "core/GameUtil.h"
@@ -12,11 +12,10 @@ namespace kvl {
 
 namespace {
 
-// The layer reads nil as the empty text; here nil is the null string, which is refused.
-std::string ArabicFixerSupportFix_String(const lua::Value& str) {
-  if (str.IsNil()) throw ArgumentError("Value cannot be null.", "str");
-  if (!str.Is<std::string>()) throw std::invalid_argument("ArabicFixerSupportFix_String: string expected");
-  return GameUtilRtl::ArabicFixerSupportFix_String(str.Get<std::string>());
+// A missing text is refused as a null argument.
+std::string ArabicFixerSupportFix_String(const std::optional<std::string>& str) {
+  if (!str) throw ArgumentError("Value cannot be null.", "str");
+  return GameUtilRtl::ArabicFixerSupportFix_String(*str);
 }
 
 }  // namespace

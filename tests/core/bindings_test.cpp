@@ -127,6 +127,31 @@ TEST_F(CoreBindings, GameUtilCodecsAndHashesFromLua) {
   for (const auto& c : cases) Expect(c[0], c[1]);
 }
 
+// nil is an absent text: each member does what it says for a missing text, and a text
+// parameter that cannot be absent refuses nil with the argument error.
+TEST_F(CoreBindings, MissingTextsFollowEachMember) {
+  ExpectAll({
+      {"GameUtil.StrToJson(nil)", "nil"},
+      {"GameUtil.GetAssetBundleTag(nil)", ""},
+      {"select('#', GameUtil.StrToJson(nil))", "1"},
+      {"GameUtil.Compress(nil)", "error: 内容不能为空"},
+      {"GameUtil.Decompress(nil)", "error: 内容不能为空"},
+      {"GameUtil.MD5File(nil)", "error: md5file() fail, error:"},
+      {"GameUtil.MD5(nil)", "error: bad argument #1 to '?' (string expected, got nil)"},
+      {"GameUtil.MD5ToInt(nil, 7)", "error: bad argument #1 to '?' (string expected, got nil)"},
+      {"GameUtil.StringToBytes(nil)", "error: string expected, got nil"},
+      {"GameUtil.EncryptString(nil)", "error: string expected, got nil"},
+      {"GameUtil.DecryptString(nil)", "error: string expected, got nil"},
+      {"GameUtil.Encode(nil)", "error: string expected, got nil"},
+      {"GameUtil.Decode(nil)", "error: string expected, got nil"},
+      {"GameUtil.CreateDirectory(nil)", "error: string expected, got nil"},
+      {"GameUtil.DeleteFile(nil)", "error: string expected, got nil"},
+      {"GameUtil.ExecuteBat('x', nil)", "error: bad argument #2 to '?' (string expected, got nil)"},
+      // The record's failure text: nil clears it.
+      {"(function() local a = AsyncArgs.New() a.error = 'x' a.error = nil return a.error end)()", ""},
+  });
+}
+
 TEST_F(CoreBindings, StrToJsonGivesWalkableTablesAndLists) {
   Run(R"lua(J = GameUtil.StrToJson('{"a":[1,"x",null,true],"b":{"c":2},"s":"t"}'))lua");
   ExpectAll({
@@ -333,6 +358,13 @@ TEST_F(CoreBindings, ZipUtilSynchronousFormsCallScriptFunctions) {
       {"(function() local r local n = ZipUtil.GetFileList(D .. '/missing.zip', function(e) r = e end) "
        "return tostring(n) .. ' ' .. type(r) end)()",
        "nil string"},
+      // A nil password is no password.
+      {"ZipUtil.PackFile(D .. '/f.txt', D .. '/n.zip', nil, nil, 6, nil)", "nil"},
+      {"(function() local r = 'unset' ZipUtil.UnpackFile(D .. '/out4', D .. '/n.zip', nil, "
+       "function(e) r = tostring(e) end, nil) return r end)()",
+       "nil"},
+      {"(function() local n = ZipUtil.GetFileList(D .. '/n.zip', nil, nil) return #n .. n[1] end)()", "1f.txt"},
+      {"ZipUtil.PackFile(nil, D .. '/e.zip')", "error: string expected, got nil"},
       {"ZipUtil.PackFile(D .. '/f.txt', D .. '/e.zip', function() error('stop here', 0) end)", "error: stop here"},
       {"ZipUtil.PackFile(D .. '/f.txt')", "error: invalid arguments to method: ZipUtil.PackFile"},
       {"ZipUtil.PackFile(D .. '/f.txt', D .. '/x.zip', 1)", "error: base.Action<long,long> expected, got number"},
@@ -366,12 +398,15 @@ TEST_F(CoreBindings, ZipUtilAsynchronousFormsReturnRecords) {
   Put(dir + "/tree/g.txt", "world!");
   Run("A4 = ZipUtil.PackDirectoryAsync(D .. '/tree', D .. '/t.zip', 0, 'pw')");
   AwaitRecord(*state, "A4");
+  Run("A5 = ZipUtil.UnpackFileAsync(D .. '/out5', D .. '/t.zip', nil)");  // no password: refused
+  AwaitRecord(*state, "A5");
   ExpectAll({
       {"tostring(A1)", "AsyncArgs"},
       {"A1.isDone and tostring(A1.total) .. ' ' .. A1.progress", "5 1"},
       {"A2.isDone and A2.error == ''", "true"},
       {"A3.isDone == false and #A3.error > 0", "true"},
       {"A4.isDone and tostring(A4.cur)", "6"},
+      {"A5.isDone == false and #A5.error > 0", "true"},
       {"ZipUtil.UnpackFileAsync(D)", "error: invalid arguments to method: ZipUtil.UnpackFileAsync"},
       {"ZipUtil.PackFileAsync(D, D, 'x')", "error: number expected, got string"},
   });

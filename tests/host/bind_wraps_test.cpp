@@ -76,9 +76,11 @@ TEST_F(ConfigWrapTest, ConversionsAndTheConstructorFollowTheConvention) {
   EXPECT_EQ(Eval(*state, "Config.New(1)"), "error: invalid arguments to ctor method: Config.New");
   EXPECT_THAT(Eval(*state, "(function() Config.LuaEncrypt = nil end)()"), HasSubstr("boolean expected, got nil"));
   EXPECT_THAT(Eval(*state, "(function() Config.VersionCode = 'x' end)()"), HasSubstr("number expected, got string"));
-  state->DoString("Config.Lan = 5 Config.channel = nil");
+  state->DoString("Config.Lan = 5 Config.channel = 'c'");
   EXPECT_EQ(Config::Lan, "5");
-  EXPECT_EQ(Config::channel, "");
+  // A text variable cannot be absent: nil is refused and the value stays.
+  EXPECT_THAT(Eval(*state, "(function() Config.channel = nil end)()"), HasSubstr("string expected, got nil"));
+  EXPECT_EQ(Config::channel, "c");
   EXPECT_EQ(Eval(*state, "Config.New().VersionCode"), "142");  // statics read through objects too
 }
 

@@ -78,6 +78,34 @@ TEST_F(NetBindings, QzByteArrayRoundTripFromLua) {
   EXPECT_EQ(Eval("#b.mByte .. ',' .. b:ReadByte() .. ',' .. tostring(b.mByte)"), "3,1,byte[]");
 }
 
+// Scripts may set the cursors anywhere: their difference wraps as 32-bit arithmetic does,
+// and an access they point outside the array is refused.
+TEST_F(NetBindings, QzByteArrayCursorsAtTheirExtremes) {
+  const test::Case cases[] = {
+      {"local b = QzByteArray.New(8) b.mEnd = -2147483647 b.mStart = 2 return b.length", "2147483647"},
+      {"local b = QzByteArray.New(8) b.mStart = -2147483648 b.mEnd = 2147483647 return b.length", "-1"},
+      {"local b = QzByteArray.New(8) b.mStart = 2147483647 b.mEnd = -2147483648 return b.length", "1"},
+      {"local b = QzByteArray.New(8) b.mEnd = 2147483647 b:AddLength(1) return b.mEnd", "-2147483648"},
+      {"local b = QzByteArray.New(8) b.mEnd = -2147483648 b:AddLength(-1) return b.mEnd", "2147483647"},
+      {"local b = QzByteArray.New(8) b.mStart = -2147483648 b.mEnd = 2147483647 return b:ReadUTF()",
+       "~lie outside the buffer of 8 bytes"},
+      {"local b = QzByteArray.New(8) b.mStart = -2147483648 b.mEnd = 2147483647 return CRC16.LuaCrc(b)",
+       "~lie outside the buffer"},
+      {"local b = QzByteArray.New(8) b.mStart = 2147483647 return b:ReadInt()", "~lie outside the buffer"},
+      {"local b = QzByteArray.New(8) b.mStart = 2147483647 return b:Readbytes(2147483647)",
+       "~lie outside the buffer"},
+      {"local b = QzByteArray.New(8) b.mEnd = 2147483647 return b:WriteInt(1)", "~lie outside the buffer"},
+      {"local b = QzByteArray.New(8) return b:WriteUTF('abc', 2147483647)", "~lie outside the buffer"},
+      {"local b = QzByteArray.New(8) b.mStart = -2147483648 return b:JoinShort(1)", "~lie outside the buffer"},
+      {"local b = QzByteArray.New(8) b.mEnd = 2147483647 return b:JoinShort(1)", "~lie outside the buffer"},
+      // A refused access moves nothing.
+      {"local b = QzByteArray.New(8) b.mStart = 2147483647 b.mEnd = 3 pcall(b.ReadShort, b) "
+       "return b.mStart .. ',' .. b.mEnd",
+       "2147483647,3"},
+  };
+  for (const auto& c : cases) test::Check(state_, c);
+}
+
 TEST_F(NetBindings, Crc16FormsFromLua) {
   Lua("c = CRC16.New()");
   struct Case {

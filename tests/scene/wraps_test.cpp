@@ -2,6 +2,8 @@
 // record, driven from Lua.
 #include <gmock/gmock.h>
 
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -288,6 +290,30 @@ TEST_F(SceneWrapsTest, FishTakeVectorsAndRectangles) {
                        {"moveSpeed", &fish->moveSpeed},
                        {"rotateSpeed", &fish->rotateSpeed},
                        {"distance", &fish->distance}});
+}
+
+// Ranges a script sets, however wide or not numbers at all, give targets and pauses by
+// plain arithmetic: a finite range keeps them inside it.
+TEST_F(SceneWrapsTest, FishRangesFromScriptsGiveDefinedTargets) {
+  auto fish = Component<FishAnimation>("Fish");
+  SetGlobal("fish", fish);
+  Frames(1);
+  Run("fish.moveRange = 3.4e38 fish.maxIntervalTime = 3.4e38");
+  fish->ready = true;
+  fish->timer = FLT_MAX;  // the pause is over: the next frame chooses
+  Frames(1);
+  EXPECT_TRUE(std::isfinite(fish->targetPos.x) && std::isfinite(fish->targetPos.z));
+  EXPECT_TRUE(std::isfinite(fish->intervalTime));
+  EXPECT_GE(fish->intervalTime, 0);
+
+  Run("fish.moveRange = 0/0 fish.maxIntervalTime = 0/0");
+  fish->ready = true;
+  fish->timer = FLT_MAX;
+  Frames(3);
+  EXPECT_TRUE(std::isnan(fish->targetPos.x) && std::isnan(fish->targetPos.z));
+  EXPECT_EQ(fish->targetPos.y, fish->originPosition.y);
+  EXPECT_TRUE(std::isnan(fish->intervalTime));
+  Check({"return tostring(fish.moveRange ~= fish.moveRange)", "true"});
 }
 
 TEST_F(SceneWrapsTest, ProjectileFlightsStartFromScripts) {

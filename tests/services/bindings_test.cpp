@@ -86,6 +86,8 @@ TEST_F(ServicesBindingTest, TheFacadeAnswersScripts) {
       {"return sdk.getInstance():login('Anonymously')", "error: invalid arguments to method: channelsdk.ChannelSdk.login"},
       {"return sdk.getInstance():login(1, 2, 3)", "error: invalid arguments to method: channelsdk.ChannelSdk.login"},
       {"return sdk.getInstance():login('Anonymously', '')", "~ApiManager has not started"},
+      {"return sdk.getInstance():login('GooglePlay', nil)", "~ApiManager has not started"},
+      {"sdk.getInstance():login(nil, nil) return 'ignored'", "ignored"},  // no known type
       {"return sdk.getInstance():GetUserInfo()", "~ApiManager has not started"},
       {"return sdk.getInstance():showToolBar(0)", "~ToolBarPlace expected, got number"},
       {"return sdk.getInstance():userId(1)", "error: no overload for method takes '2' arguments"},

@@ -158,9 +158,9 @@ TEST(ArabicTextToolReverse, TooManyBlocksRaise) {
 }
 
 TEST(ArabicTextToolConvert, ShapesOnlyArabicRuns) {
-  EXPECT_EQ(ArabicTextTool::Convert(std::string()), "");
-  // Nothing to shape: the text comes back as it is.
-  EXPECT_EQ(ArabicTextTool::Convert(std::string("abc 12!")), "abc 12!");
+  // Nothing to shape gives the empty text, whatever the text was.
+  for (const char* plain : {"", "abc 12!", "<b>x</b> (y)"}) EXPECT_EQ(ArabicTextTool::Convert(std::string(plain)), "") << plain;
+  EXPECT_EQ(ArabicTextTool::Convert(std::u16string(u"abc")), u"");
   // seen initial, lam-alef final ligature, meem isolated; Latin and digits untouched.
   const std::string shaped = "\uFEB3\uFEFC\uFEE1";
   EXPECT_EQ(ArabicTextTool::Convert("abc " + W1 + " 12"), "abc " + shaped + " 12");

@@ -9,6 +9,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/engine/TextGenerator.h"
 #include "platform/engine/Texture2D.h"
 
 namespace kvl::engine {
@@ -45,19 +46,22 @@ class Image : public Graphic {
   float fillAmount_ = 1;
 };
 
-enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
-};
-
+// An interface text and the settings it is laid out with (GetGenerationSettings in
+// RtlLayoutTargets.h): font, style, size, line spacing, rich text, alignment and the
+// horizontal and vertical overflow modes.
 class Text : public Graphic {
  public:
   const char* TypeName() const override { return "Text"; }
 
   std::string text;
-  TextAnchor alignment = TextAnchor::UpperLeft;
+  std::shared_ptr<standin::Font> font;
+  standin::FontStyle fontStyle{};
   int fontSize = 14;
+  float lineSpacing = 1;
+  bool supportRichText = true;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
+  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 };
 
 }  // namespace kvl::engine

@@ -4,10 +4,14 @@ namespace kvl::engine {
 
 TextGenerationSettings GetGenerationSettings(const Text& text, Vector2 extents) {
   TextGenerationSettings s;
+  s.font = text.font;
+  s.fontStyle = text.fontStyle;
   s.fontSize = text.fontSize;
-  s.richText = true;
-  s.horizontalOverflow = HorizontalWrapMode::Wrap;
-  s.verticalOverflow = VerticalWrapMode::Truncate;
+  s.lineSpacing = text.lineSpacing;
+  s.richText = text.supportRichText;
+  s.textAnchor = text.alignment;
+  s.horizontalOverflow = text.horizontalOverflow;
+  s.verticalOverflow = text.verticalOverflow;
   s.generationExtents = extents;
   return s;
 }

@@ -34,8 +34,8 @@ class FilledImage : public Image {
   int fillOrigin = 0;
 };
 
-// The text's own settings for laying it out in a box of `extents`: its font size, rich
-// text on, wrapping at the box's width and truncating at its height.
+// The text's own settings for laying it out in a box of `extents`: its font, style,
+// size, line spacing, rich text, alignment and overflow modes.
 TextGenerationSettings GetGenerationSettings(const Text& text, Vector2 extents);
 
 }  // namespace kvl::engine

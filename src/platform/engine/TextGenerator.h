@@ -12,7 +12,12 @@
 // breaks before its first character, inside a surrogate pair or inside a tag.  With
 // Truncate, only the lines that fit the height in whole are kept.
 //
+// The font, its style and the alignment travel with the settings, as the text component
+// gives them; the fixed-width model gives every font and style the same advances, and
+// alignment places lines without changing where they break.
+//
 // Positions are UTF-16 code units of the laid-out string.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,15 +26,29 @@
 
 namespace kvl::engine {
 
+namespace standin {
+class Font;
+enum class FontStyle;  // Normal = 0
+}  // namespace standin
+
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight
+};
+
 struct TextGenerationSettings {
+  std::shared_ptr<standin::Font> font;
+  standin::FontStyle fontStyle{};
   int fontSize = 14;
   float lineSpacing = 1;
   bool richText = true;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  TextAnchor textAnchor = TextAnchor::UpperLeft;
   // Width and height of the rectangle to fill.
   Vector2 generationExtents;
 };

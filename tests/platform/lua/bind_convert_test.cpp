@@ -1,4 +1,6 @@
 // Argument conversions, result forms, member shapes and their error texts.
+#include <optional>
+
 #include "bind_support.h"
 
 namespace kvl::lua::test {
@@ -23,6 +25,9 @@ struct Probe {
   static bool Bool(bool v) { return v; }
   static std::string Str(const std::string& v) { return v; }
   static std::string Text(std::string_view v) { return std::string(v); }
+  // "absent" for no text, so that nil in and nil out can be told apart.
+  static std::string Given(const std::optional<std::string>& v) { return v ? "[" + *v + "]" : "absent"; }
+  static std::optional<std::string> Same(std::optional<std::string> v) { return v; }
   static int Bytes(ByteArray a) { return a ? static_cast<int>(a.size()) : -1; }
   static int Sum(const NativeArray<int>& a) {
     if (!a) return -1;
@@ -83,6 +88,8 @@ class ConvertTest : public BindTest {
       r.RegFunction("Bool", Function<Probe, &Probe::Bool>);
       r.RegFunction("Str", Function<Probe, &Probe::Str>);
       r.RegFunction("Text", Function<Probe, &Probe::Text>);
+      r.RegFunction("Given", Function<Probe, &Probe::Given>);
+      r.RegFunction("EchoText", Function<Probe, &Probe::Same>);
       r.RegFunction("Bytes", Function<Probe, &Probe::Bytes>);
       r.RegFunction("Sum", Function<Probe, &Probe::Sum>);
       r.RegFunction("Fn", Function<Probe, &Probe::Fn>);
@@ -146,9 +153,18 @@ TEST_F(ConvertTest, ArgumentsConvertByTheirKind) {
       {"Probe.Bool(false)", "false"},
       {"Probe.Bool(nil)", "error: boolean expected, got nil"},
       {"Probe.Bool(0)", "error: boolean expected, got number"},
-      // text: nil is absent, numbers give their text, objects are named
+      // text: numbers give their text, objects are named; nil is refused unless the
+      // parameter may be absent, and an absent result is nil
       {"Probe.Str(12)", "12"},
-      {"Probe.Str(nil)", ""},
+      {"Probe.Str(nil)", "error: bad argument #1 to '?' (string expected, got nil)"},
+      {"Probe.Text(nil)", "error: string expected, got nil"},
+      {"Probe.Given(nil)", "absent"},
+      {"Probe.Given('')", "[]"},
+      {"Probe.Given(7)", "[7]"},
+      {"Probe.Given({})", "error: string expected, got table"},
+      {"Probe.Given(other)", "error: string expected, got Other"},
+      {"Probe.EchoText(nil) == nil", "true"},
+      {"Probe.EchoText('')", ""},
       {"Probe.Str('a\\0b') == 'a'", "true"},
       {"Probe.Text('view')", "view"},
       {"Probe.Str(true)", "error: string expected, got boolean"},

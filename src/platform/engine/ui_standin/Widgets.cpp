@@ -3,6 +3,7 @@
 #include "platform/base/Utf16.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/RectTransform.h"
+#include "platform/engine/RtlLayoutTargets.h"
 
 namespace kvl::engine::ui {
 
@@ -85,12 +86,7 @@ float FontText::pixelsPerUnit() const {
 
 GlyphSettings FontText::SettingsWithScale(Vector2 extents, float scale) const {
   GlyphSettings g;
-  g.layout.fontSize = fontSize;
-  g.layout.lineSpacing = lineSpacing;
-  g.layout.richText = richText;
-  g.layout.horizontalOverflow = horizontalOverflow;
-  g.layout.verticalOverflow = verticalOverflow;
-  g.layout.generationExtents = extents;
+  g.layout = engine::GetGenerationSettings(*this, extents);
   g.scaleFactor = scale;
   g.color = color;
   return g;

@@ -117,18 +117,12 @@ class GlyphGenerator {
   std::vector<UIVertex> verts_;
 };
 
-// An interface text with a font, wrapping and overflow settings, that builds its mesh
-// from its glyphs (positions divided by pixelsPerUnit).  While a font texture is being
+// An interface text that builds its mesh from its glyphs (with its font, wrapping and
+// overflow settings) (positions divided by pixelsPerUnit).  While a font texture is being
 // rebuilt the text ignores notifications about it when fontTextureNotificationsIgnored.
 class FontText : public Text, public MeshPopulator {
  public:
   const char* TypeName() const override { return "Text"; }
-
-  std::shared_ptr<standin::Font> font;
-  float lineSpacing = 1;
-  bool richText = true;
-  HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
-  VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 
   // The canvas's scale (its transform's x scale), 1 without a canvas; for a font that is
   // not dynamic, times the font's own size over fontSize.

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -181,12 +182,13 @@ struct Arg<bool> {
 
 // ---------------------------------------------------------------- text
 
-// nil reads as the empty (absent) string; numbers give their text.
+// A text parameter: a string, or a number (its text).  nil is refused: a member
+// whose native side takes an absent text reads std::optional<std::string>.  The type
+// test passes nil, so that a form with a text parameter is chosen for it.
 template <>
 struct Arg<std::string_view> {
   static std::string_view Read(lua_State* L, int idx) {
     const int t = lua_type(L, idx);
-    if (t == LUA_TNONE || t == LUA_TNIL) return {};
     if (t != LUA_TSTRING && t != LUA_TNUMBER) detail::ThrowExpectedObject(L, idx, "string");
     size_t len = 0;
     const char* s = lua_tolstring(L, idx, &len);
@@ -202,6 +204,24 @@ struct Arg<std::string> {
   static std::string Read(lua_State* L, int idx) { return std::string(Arg<std::string_view>::Read(L, idx)); }
   static bool Test(lua_State* L, int idx) { return Arg<std::string_view>::Test(L, idx); }
   static void Push(lua_State* L, const std::string& v) { lua_pushstring(L, v.c_str()); }
+};
+
+// A text that may be absent: nil (or a missing argument) reads as no text, and no
+// text pushes nil.
+template <>
+struct Arg<std::optional<std::string>> {
+  static std::optional<std::string> Read(lua_State* L, int idx) {
+    if (lua_isnoneornil(L, idx)) return std::nullopt;
+    return Arg<std::string>::Read(L, idx);
+  }
+  static bool Test(lua_State* L, int idx) { return Arg<std::string_view>::Test(L, idx); }
+  static void Push(lua_State* L, const std::optional<std::string>& v) {
+    if (v) {
+      Arg<std::string>::Push(L, *v);
+    } else {
+      lua_pushnil(L);
+    }
+  }
 };
 
 // ---------------------------------------------------------------- references

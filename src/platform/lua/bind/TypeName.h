@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,8 @@ KVL_LUA_TYPE_NAME(void*, "IntPtr");
 
 template <class T>
 struct TypeName<std::shared_ptr<T>> : TypeName<std::remove_cv_t<T>> {};
+template <class T>
+struct TypeName<std::optional<T>> : TypeName<T> {};
 template <class T>
 struct TypeName<T*> : TypeName<std::remove_cv_t<T>> {};
 template <class T>

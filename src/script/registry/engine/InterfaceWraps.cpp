@@ -1,10 +1,15 @@
 // Interface elements, their events, and the event layer's data and raycasters.
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasScaler.h"
 #include "platform/engine/EventSystem.h"
 #include "platform/engine/Graphic.h"
 #include "platform/engine/PointerEventData.h"
 #include "platform/engine/RtlLayoutTargets.h"
+#include "platform/engine/standin/Components.h"
 #include "platform/engine/standin/EventData.h"
 #include "platform/engine/standin/Events.h"
 #include "platform/engine/standin/Interface.h"
@@ -49,6 +54,23 @@ std::vector<si::OptionData> Options(si::OptionDataList& l) { return l.options; }
 
 std::shared_ptr<Material> GraphicMaterial(Graphic& g) { return ui::GetMaterial(g); }
 void SetGraphicMaterial(Graphic& g, std::shared_ptr<Material> m) { ui::SetMaterial(g, std::move(m)); }
+// A text set to nil is the empty text, as the component stores it.
+const std::string& TextOf(engine::Text& t) { return t.text; }
+void SetTextOf(engine::Text& t, const std::optional<std::string>& v) { t.text = v.value_or(""); }
+
+// The overflow modes travel as their numbers (the module tree has no tables for them):
+// horizontal 0 wrap, 1 overflow; vertical 0 truncate, 1 overflow.
+template <class Mode>
+Mode ModeOf(int v, const char* name) {
+  if (v != 0 && v != 1) throw std::invalid_argument(std::string(name) + ": 0 or 1 expected, got " + std::to_string(v));
+  return static_cast<Mode>(v);
+}
+int HorizontalOverflowOf(engine::Text& t) { return static_cast<int>(t.horizontalOverflow); }
+void SetHorizontalOverflow(engine::Text& t, int v) {
+  t.horizontalOverflow = ModeOf<HorizontalWrapMode>(v, "horizontalOverflow");
+}
+int VerticalOverflowOf(engine::Text& t) { return static_cast<int>(t.verticalOverflow); }
+void SetVerticalOverflow(engine::Text& t, int v) { t.verticalOverflow = ModeOf<VerticalWrapMode>(v, "verticalOverflow"); }
 
 }  // namespace
 
@@ -134,8 +156,17 @@ void BindRawImage(LuaState& s, const Place& p) {
 
 void BindText(LuaState& s, const Place& p) {
   using T = engine::Text;
-  ClassTable<T, Graphic>(s, p).Meta().Var<&T::text>("text").Var<&T::alignment>("alignment").Var<&T::fontSize>(
-      "fontSize");
+  ClassTable<T, Graphic>(s, p)
+      .Meta()
+      .Var<&TextOf, &SetTextOf>("text")
+      .Var<&T::font>("font")
+      .Var<&T::fontStyle>("fontStyle")
+      .Var<&T::fontSize>("fontSize")
+      .Var<&T::lineSpacing>("lineSpacing")
+      .Var<&T::supportRichText>("supportRichText")
+      .Var<&T::alignment>("alignment")
+      .Var<&HorizontalOverflowOf, &SetHorizontalOverflow>("horizontalOverflow")
+      .Var<&VerticalOverflowOf, &SetVerticalOverflow>("verticalOverflow");
 }
 
 void BindSelectable(LuaState& s, const Place& p) {
