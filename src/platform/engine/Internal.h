@@ -91,6 +91,10 @@ void NoteLevelLoad();
 
 void ResetApplication();
 bool QuitRequested();
+// Forgets the preferences read so far, unsaved changes included (Player::Reset()).
+void ResetPlayerPrefs();
+// The shut-down's save: only when something changed since the last save.
+void SavePlayerPrefsIfChanged();
 void ResetScreen();
 void EndFrameInput();
 
