@@ -40,6 +40,11 @@ void SetShaderOf(Material& m, std::shared_ptr<Shader> s) { m.set_shader(std::mov
 
 std::shared_ptr<Texture2D> TextureOf(Sprite& s) { return s.texture(); }
 Rect RectOf(Sprite& s) { return s.rect(); }
+Vector2 PivotOf(Sprite& s) { return s.pivot(); }
+std::shared_ptr<Sprite> CreateSprite(std::shared_ptr<Texture2D> t, Rect r) { return Sprite::Create(std::move(t), r); }
+std::shared_ptr<Sprite> CreateSpriteAt(std::shared_ptr<Texture2D> t, Rect r, Vector2 pivot) {
+  return Sprite::Create(std::move(t), r, pivot);
+}
 
 std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, uint32_t crc, uint64_t offset) {
   return AssetBundle::LoadFromFile(path, crc, offset);
@@ -111,10 +116,11 @@ void BindTexture2D(LuaState& s, const Place& p) {
   ClassTable<T, Object>(s, p)
       .Fn("GetPixel", Function<T, &T::GetPixel>)
       .Fn("SetPixel", Function<T, &T::SetPixel>)
-      .Fn("Apply", Function<T, &T::Apply>)
-      .Meta()
+      .Fn("Apply", Overloads<T, Fn<&T::Apply, true, false>>)
+      .Meta(Constructors<T, New<int, int>>)
       .ReadOnly<&T::width>("width")
-      .ReadOnly<&T::height>("height");
+      .ReadOnly<&T::height>("height")
+      .ReadOnly<&T::isReadable>("isReadable");
 }
 
 void BindRenderTexture(LuaState& s, const Place& p) {
@@ -127,7 +133,12 @@ void BindRenderTexture(LuaState& s, const Place& p) {
 }
 
 void BindSprite(LuaState& s, const Place& p) {
-  ClassTable<Sprite, Object>(s, p).Meta().ReadOnly<&TextureOf>("texture").ReadOnly<&RectOf>("rect");
+  ClassTable<Sprite, Object>(s, p)
+      .Fn("Create", Overloads<Sprite, Fn<&CreateSprite>, Fn<&CreateSpriteAt>>)
+      .Meta()
+      .ReadOnly<&TextureOf>("texture")
+      .ReadOnly<&RectOf>("rect")
+      .ReadOnly<&PivotOf>("pivot");
 }
 
 void BindSpriteAtlas(LuaState& s, const Place& p) {
