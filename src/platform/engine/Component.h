@@ -46,6 +46,7 @@ class Transform;
 
 class Component : public Object {
  public:
+  using AbstractComponent = Component;  // a base: scripts cannot add it by type
   const char* TypeName() const override { return "Component"; }
   // A component's name is its object's name.
   const std::string& name() const override;
@@ -79,6 +80,7 @@ class Component : public Object {
 
 class Behaviour : public Component {
  public:
+  using AbstractComponent = Behaviour;  // a base: scripts cannot add it by type
   const char* TypeName() const override { return "Behaviour"; }
   bool enabled() const { return enabled_; }
   void set_enabled(bool value);
@@ -97,6 +99,7 @@ struct RoutineHandle {
 
 class ScriptComponent : public Behaviour {
  public:
+  using AbstractComponent = ScriptComponent;  // a base: scripts cannot add it by type
   using RoutineStep = std::function<bool()>;
 
   ScriptComponent();

@@ -144,6 +144,13 @@ void GameObject::DestroyNow() {
   Object::DestroyNow();
 }
 
+std::vector<std::shared_ptr<GameObject>> GameObject::FindAll(bool includeInactive) {
+  std::vector<std::shared_ptr<GameObject>> out;
+  for (const auto& go : TheWorld().LiveObjects())
+    if (!go->IsBeingDestroyed() && InLoadedScene(*go) && (includeInactive || go->activeInHierarchy())) out.push_back(go);
+  return out;
+}
+
 std::shared_ptr<GameObject> GameObject::Find(std::string_view name) {
   if (name.find('/') != std::string_view::npos) return FindByPath(name);
   for (const auto& go : TheWorld().LiveObjects())

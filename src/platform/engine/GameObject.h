@@ -102,6 +102,9 @@ class GameObject : public Object {
   // Active objects in loaded scenes with this tag, in creation order.
   static std::vector<std::shared_ptr<GameObject>> FindGameObjectsWithTag(std::string_view tag);
   static std::shared_ptr<GameObject> FindWithTag(std::string_view tag);
+  // Objects in loaded scenes that are not being destroyed, in creation order; those not
+  // active in the hierarchy only with includeInactive.
+  static std::vector<std::shared_ptr<GameObject>> FindAll(bool includeInactive = false);
 
  protected:
   explicit GameObject(std::string name);

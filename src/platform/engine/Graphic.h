@@ -15,6 +15,7 @@ namespace kvl::engine {
 
 class Graphic : public Behaviour {
  public:
+  using AbstractComponent = Graphic;  // a base: scripts cannot add it by type
   const char* TypeName() const override { return "Graphic"; }
 
   Color color = Color::white();

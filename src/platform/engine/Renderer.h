@@ -11,6 +11,7 @@ namespace kvl::engine {
 
 class Renderer : public Behaviour {
  public:
+  using AbstractComponent = Renderer;  // a base: scripts cannot add it by type
   const char* TypeName() const override { return "Renderer"; }
 
   // In the object's local space.

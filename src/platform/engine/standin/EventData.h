@@ -36,6 +36,7 @@ class EventTrigger : public Behaviour {
 
 class BaseRaycaster : public Behaviour {
  public:
+  using AbstractComponent = BaseRaycaster;  // a base: scripts cannot add it by type
   const char* TypeName() const override { return "BaseRaycaster"; }
   int sortOrderPriority = 0;
 };

@@ -19,6 +19,7 @@ namespace kvl::engine::standin {
 
 class MaskableGraphic : public Graphic {
  public:
+  using AbstractComponent = MaskableGraphic;  // a base: scripts cannot add it by type
   const char* TypeName() const override { return "MaskableGraphic"; }
   bool maskable = true;
 };
@@ -71,6 +72,7 @@ struct OptionDataList {
 
 class Selectable : public Behaviour {
  public:
+  using AbstractComponent = Selectable;  // a base: scripts cannot add it by type
   const char* TypeName() const override { return "Selectable"; }
   bool interactable = true;
   ColorBlock colors;
@@ -189,12 +191,14 @@ class LayoutElement : public Behaviour {
 
 class LayoutGroup : public Behaviour {
  public:
+  using AbstractComponent = LayoutGroup;  // a base: scripts cannot add it by type
   const char* TypeName() const override { return "LayoutGroup"; }
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
+  using AbstractComponent = HorizontalOrVerticalLayoutGroup;  // a base: scripts cannot add it by type
   float spacing = 0;
   bool childControlWidth = true, childControlHeight = true;
   bool childForceExpandWidth = true, childForceExpandHeight = true;
@@ -233,6 +237,7 @@ class AspectRatioFitter : public Behaviour {
 
 class BaseMeshEffect : public Behaviour {
  public:
+  using AbstractComponent = BaseMeshEffect;  // a base: scripts cannot add it by type
   const char* TypeName() const override { return "BaseMeshEffect"; }
 };
 

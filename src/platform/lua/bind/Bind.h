@@ -8,6 +8,7 @@
 #include "platform/lua/bind/LayerTypes.h"
 #include "platform/lua/bind/LuaRef.h"
 #include "platform/lua/bind/NativeArray.h"
+#include "platform/lua/bind/ObjectModel.h"
 #include "platform/lua/bind/Readers.h"
 #include "platform/lua/bind/Registrar.h"
 #include "platform/lua/bind/ScriptObject.h"

@@ -18,7 +18,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
 
 namespace kvl::lua {
 
@@ -65,6 +67,14 @@ class ClassInfo {
   engine::Object* (*asEngine)(void* p) = nullptr; // null for non-engine classes
   std::string (*text)(void* p) = nullptr;         // native text form
   void (*autoRegister)(lua_State* L) = nullptr;   // makes the class table on first use
+  // The object as this class when it is one (or derived); null otherwise or for
+  // non-engine classes.
+  void* (*fromEngine)(engine::Object* o) = nullptr;
+  // Adds a new component of this class to a scene object; null when the class
+  // cannot be added, and then `addRefusal` says why.
+  std::shared_ptr<engine::Component> (*addTo)(engine::GameObject& go) = nullptr;
+  const char* addRefusal = nullptr;
+  bool component = false;  // engine::Component or derived
 
  private:
   const std::type_info* type_;
@@ -127,12 +137,53 @@ engine::Object* AsEngine(void* p) {
 }
 
 template <class T>
+void* FromEngine(engine::Object* o) {
+  return dynamic_cast<T*>(o);
+}
+
+template <class T>
+std::shared_ptr<engine::Component> AddTo(engine::GameObject& go) {
+  return go.AddComponent<T>();
+}
+
+// Engine base classes mark themselves with `using AbstractComponent = Self;`: a
+// derived class inherits the alias, but it names the base, not the derived class.
+template <class T>
+constexpr bool IsAbstractComponent() {
+  if constexpr (requires { typename T::AbstractComponent; }) {
+    return std::is_same_v<typename T::AbstractComponent, T>;
+  } else {
+    return false;
+  }
+}
+
+template <class T>
+void SetAddOperation(ClassInfo& info) {
+  info.component = std::is_base_of_v<engine::Component, T>;
+  if constexpr (!std::is_base_of_v<engine::Component, T>) {
+    info.addRefusal = "it is not a component";
+  } else if constexpr (std::is_base_of_v<engine::Transform, T>) {
+    info.addRefusal = "every object has exactly one Transform, made with it";
+  } else if constexpr (std::is_abstract_v<T> || IsAbstractComponent<T>()) {
+    info.addRefusal = "it is an abstract base class";
+  } else if constexpr (!std::is_default_constructible_v<T>) {
+    info.addRefusal = "it has no constructor without arguments";
+  } else {
+    info.addTo = &AddTo<T>;
+  }
+}
+
+template <class T>
 void MakeClassInfo(ClassInfo& info) {
   info.polymorphic = std::is_polymorphic_v<T>;
   info.resolve = &Resolve<T>;
   info.identity = &Identity<T>;
   info.text = &TextOf<T>;
-  if constexpr (std::is_base_of_v<engine::Object, T>) info.asEngine = &AsEngine<T>;
+  if constexpr (std::is_base_of_v<engine::Object, T>) {
+    info.asEngine = &AsEngine<T>;
+    info.fromEngine = &FromEngine<T>;
+  }
+  SetAddOperation<T>(info);
   if constexpr (requires { T::kScriptName; }) info.SetNames(T::kScriptName, "");
   AddClass(info);
 }

@@ -21,7 +21,6 @@ namespace si = kvl::engine::standin;
 namespace {
 
 // Scene-object and component members scripts use by name.
-std::shared_ptr<GameObject> NewObject(std::string name) { return GameObject::Create(std::move(name)); }
 void DestroyObject(std::shared_ptr<Object> o) { Object::Destroy(o); }
 void DestroyObjectAfter(std::shared_ptr<Object> o, float delay) { Object::Destroy(o, delay); }
 void DestroyNow(std::shared_ptr<Object> o) { Object::DestroyImmediate(o); }
@@ -74,6 +73,9 @@ void BindObject(LuaState& s, const Place& p) {
       .Fn("DestroyImmediate", Function<Object, &DestroyNow>)
       .Fn("DontDestroyOnLoad", Function<Object, &KeepOnLoad>)
       .Fn("GetInstanceID", Function<Object, &Object::GetInstanceID>)
+      .Fn("Instantiate", lua::Instantiate)
+      .Fn("FindObjectOfType", lua::FindObjectOfType)
+      .Fn("FindObjectsOfType", lua::FindObjectsOfType)
       .Meta()
       .Var<&ObjectName, &SetObjectName>("name");
 }
@@ -81,6 +83,11 @@ void BindObject(LuaState& s, const Place& p) {
 void BindComponent(LuaState& s, const Place& p) {
   ClassTable<Component, Object>(s, p)
       .Fn("CompareTag", Function<Component, &Component::CompareTag>)
+      .Fn("GetComponent", lua::GetComponent)
+      .Fn("GetComponents", lua::GetComponents)
+      .Fn("GetComponentInChildren", lua::GetComponentInChildren)
+      .Fn("GetComponentsInChildren", lua::GetComponentsInChildren)
+      .Fn("GetComponentInParent", lua::GetComponentInParent)
       .Meta()
       .ReadOnly<&ComponentObject>("gameObject")
       .ReadOnly<&ComponentTransform>("transform")
@@ -102,7 +109,13 @@ void BindScriptComponent(LuaState& s, const Place& p) {
 
 void BindGameObject(LuaState& s, const Place& p) {
   ClassTable<GameObject, Object>(s, p)
-      .Fn("New", Overloads<GameObject, Fn<&NewObject, Text{"New Game Object"}>>)
+      .Fn("New", lua::NewGameObject)
+      .Fn("AddComponent", lua::AddComponent)
+      .Fn("GetComponent", lua::GetComponent)
+      .Fn("GetComponents", lua::GetComponents)
+      .Fn("GetComponentInChildren", lua::GetComponentInChildren)
+      .Fn("GetComponentsInChildren", lua::GetComponentsInChildren)
+      .Fn("GetComponentInParent", lua::GetComponentInParent)
       .Fn("SetActive", Function<GameObject, &GameObject::SetActive>)
       .Fn("CompareTag", Function<GameObject, &GameObject::CompareTag>)
       .Fn("Find", Function<GameObject, &FindObject>)
