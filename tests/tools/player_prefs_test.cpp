@@ -8,14 +8,12 @@
 #include <iterator>
 #include <string>
 
-#include "support/Shell.h"
-#include "support/TempDir.h"
+#include "GameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using kvl::test::Outcome;
-using kvl::test::Shell;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -24,33 +22,20 @@ std::string ReadAll(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class PlayerPrefsTest : public ::testing::Test {
+class PlayerPrefsTest : public kvl::test::GameRunTest {
  protected:
-  // One run of the game scene: prints the preferences it finds, runs `lua`, then quits at
-  // its first frame.  `env` prefixes the player's command.
+  // A run that prints the preferences it finds, runs `lua`, then quits at its first frame.
   Outcome Run(const std::string& lua, const std::string& env = "") {
-    fs::create_directories(src_ / "LuaScript" / "BeforeGame");
-    std::ofstream(src_ / "LuaScript" / "BeforeGame" / "PreGamePanel.lua")
-        << "local n = 0\nfunction Update() n = n + 1; if n == 1 then "
-           "engine.SceneManagement.SceneManager.LoadSceneAsync(2) end end\n";
-    std::ofstream(src_ / "LuaScript" / "start.lua")
-        << "function dumpstack(e) return tostring(e) end\n"
-           "function ErrorLog(text) print('ErrorLog: ' .. text) end\n"
-           "function AppearEvent(o, c) if c == 6 then Application.Quit() end end\n"
-           "local P = engine.PlayerPrefs\n"
-           "print(string.format('found lang=%s runs=%d vol=%s', P.GetString('lang', 'none'), P.GetInt('runs', 0), "
-           "tostring(P.GetFloat('vol', -1))))\n"
-        << lua << "\n";
-    const std::string bin = KVL_BIN_DIR;
-    Outcome built = Shell(bin + "/kvl-content install " + src_.string() + " " + install_.string());
-    EXPECT_EQ(built.status, 0) << built.out;
-    return Shell(env + " " + bin + "/kvlhost --fast --frames 1000 --install " + install_.string());
+    return RunGame(
+        "function ErrorLog(text) print('ErrorLog: ' .. text) end\n"
+        "function AppearEvent(o, c) if c == 6 then Application.Quit() end end\n"
+        "local P = engine.PlayerPrefs\n"
+        "print(string.format('found lang=%s runs=%d vol=%s', P.GetString('lang', 'none'), P.GetInt('runs', 0), "
+        "tostring(P.GetFloat('vol', -1))))\n" +
+            lua + "\n",
+        env);
   }
   fs::path PrefsFile() const { return install_ / "persistent" / "PlayerPrefs-WindowsPlayer.json"; }
-
-  kvl::test::TempDir tmp_{"kvl-player-prefs"};
-  fs::path src_ = fs::path(tmp_.path()) / "src";
-  fs::path install_ = fs::path(tmp_.path()) / "install";
 };
 
 TEST_F(PlayerPrefsTest, WhatOneRunSavesTheNextReads) {

@@ -117,7 +117,8 @@ void BindTexture2D(LuaState& s, const Place& p) {
       .Fn("GetPixel", Function<T, &T::GetPixel>)
       .Fn("SetPixel", Function<T, &T::SetPixel>)
       .Fn("Apply", Overloads<T, Fn<&T::Apply, true, false>>)
-      .Meta(Constructors<T, New<int, int>>)
+      .Fn("New", Constructors<T, New<int, int>>)
+      .Meta()
       .ReadOnly<&T::width>("width")
       .ReadOnly<&T::height>("height")
       .ReadOnly<&T::isReadable>("isReadable");
