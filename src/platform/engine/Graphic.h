@@ -25,7 +25,8 @@ class Graphic : public Behaviour {
   std::shared_ptr<RectTransform> rectTransform() const;
   // The nearest Canvas on this object or above it, or null.
   std::shared_ptr<Canvas> canvas() const;
-  // A raycast target whose rectangle contains the screen point.
+  // A raycast target whose rectangle contains the screen point (an Image also asks its
+  // sprite, below).
   virtual bool Raycast(Vector2 screenPoint) const;
 };
 
