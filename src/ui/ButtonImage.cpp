@@ -2,7 +2,6 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Graphic.h"
-#include "platform/engine/ui_standin/GraphicExtras.h"
 #include "ui/NullReference.h"
 
 namespace kvl {
@@ -10,7 +9,7 @@ namespace kvl {
 void ButtonImage::Start() {
   auto image = gameObject()->GetComponent<engine::Image>();
   RequireNotNull(image, "Image");
-  engine::ui::SetAlphaHitTestMinimumThreshold(*image, kAlphaThreshold);
+  image->alphaHitTestMinimumThreshold = kAlphaThreshold;
 }
 
 }  // namespace kvl

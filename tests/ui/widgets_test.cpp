@@ -382,7 +382,7 @@ TEST_F(WidgetTest, StartComponentsActOnceOrReportWhatIsMissing) {
   start->StartTime = 0.75f;
   engine::GameObject::Create("Line")->AddComponent<DebugUILine>();
   player.RunFrame();
-  EXPECT_EQ(engine::ui::GetAlphaHitTestMinimumThreshold(*img), 0.5f);
+  EXPECT_EQ(img->alphaHitTestMinimumThreshold, 0.5f);
   EXPECT_EQ(anim->GetState("Idle")->time, 0.75f);
   EXPECT_TRUE(errors.empty());
 

@@ -24,7 +24,7 @@ class GraphicRaycaster : public Behaviour {
   const char* TypeName() const override { return "GraphicRaycaster"; }
 
   // Appends to `results`, front to back, every graphic below this object's Canvas that is
-  // active and enabled, is a raycast target and contains eventData.position.  Adds
+  // active and enabled and is hit at eventData.position (Graphic::Raycast).  Adds
   // nothing when the raycaster is not active and enabled or its object has no Canvas.
   void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results);
   // Every active and enabled raycaster, in creation order.

@@ -26,8 +26,9 @@ class Graphic : public Behaviour {
   std::shared_ptr<RectTransform> rectTransform() const;
   // The nearest Canvas on this object or above it, or null.
   std::shared_ptr<Canvas> canvas() const;
-  // A raycast target whose rectangle contains the screen point.
-  bool Raycast(Vector2 screenPoint) const;
+  // A raycast target whose rectangle contains the screen point (an Image also asks its
+  // sprite, below).
+  virtual bool Raycast(Vector2 screenPoint) const;
 };
 
 class Image : public Graphic {
@@ -41,6 +42,12 @@ class Image : public Graphic {
   float fillAmount() const { return fillAmount_; }
   // Clamped to 0..1; a Filled image shows that fraction from its left edge.
   void set_fillAmount(float amount);
+
+  // Above 0, a point of the rectangle hits only where the sprite's pixel there (the
+  // sprite stretched over the whole rectangle) has an alpha of at least this much.
+  // Without a sprite, or with a texture that is not readable, the whole rectangle hits.
+  float alphaHitTestMinimumThreshold = 0;
+  bool Raycast(Vector2 screenPoint) const override;
 
  private:
   float fillAmount_ = 1;

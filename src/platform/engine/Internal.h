@@ -93,6 +93,10 @@ void ResetApplication();
 bool QuitRequested();
 // Sets the quit flag and keeps the exit code of an earlier request.
 void RequestQuit();
+// Forgets the preferences read so far, unsaved changes included (Player::Reset()).
+void ResetPlayerPrefs();
+// The shut-down's save: only when something changed since the last save.
+void SavePlayerPrefsIfChanged();
 void ResetScreen();
 void EndFrameInput();
 

@@ -100,6 +100,7 @@ void Player::Reset() {
   ResetEvents();
   LayerMask::ResetLayerNames();
   Graphics::Reset();
+  ResetPlayerPrefs();
 }
 
 double Player::NextDelta() {
@@ -202,6 +203,7 @@ void Player::Shutdown() {
   for (const auto& s : ScriptComponent::Live())
     if (s->awoken() && !s->IsBeingDestroyed()) InvokeCallback(*s, "OnApplicationQuit", [&] { s->OnApplicationQuit(); });
   ResetWorld();
+  SavePlayerPrefsIfChanged();
 }
 
 HookId Player::AddRenderHook(std::function<void()> hook) {

@@ -64,7 +64,8 @@ class Player {
   // Requests quit with code 0, as Application::Quit().
   void Quit();
   // Every awoken, live script component's OnApplicationQuit (once, creation order), then
-  // every object is destroyed, survivors included.  Runs once; later calls do nothing.
+  // every object is destroyed, survivors included, then changed preferences are saved
+  // (PlayerPrefs).  Runs once; later calls do nothing.
   void Shutdown();
   bool isShutDown() const { return shutDown_; }
   bool inFrame() const { return inFrame_; }

@@ -29,9 +29,28 @@ std::size_t Texture2D::IndexOf(int x, int y) const {
   return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
 }
 
-Color32 Texture2D::GetPixel32(int x, int y) const { return pixels_[IndexOf(x, y)]; }
+void Texture2D::RequireReadable() const {
+  if (!readable_) throw std::logic_error("texture " + name() + " is not readable");
+}
 
-void Texture2D::SetPixel32(int x, int y, Color32 c) { pixels_[IndexOf(x, y)] = c; }
+Color32 Texture2D::GetPixel32(int x, int y) const {
+  RequireReadable();
+  return pixels_[IndexOf(x, y)];
+}
+
+void Texture2D::SetPixel32(int x, int y, Color32 c) {
+  RequireReadable();
+  pixels_[IndexOf(x, y)] = c;
+}
+
+const std::vector<Color32>& Texture2D::GetPixels32() const {
+  RequireReadable();
+  return pixels_;
+}
+
+void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable) {
+  if (makeNoLongerReadable) readable_ = false;
+}
 
 Color32 Texture2D::Sample(float u, float v) const {
   int x = std::clamp(static_cast<int>(std::floor(u * static_cast<float>(width_))), 0, width_ - 1);
@@ -40,6 +59,7 @@ Color32 Texture2D::Sample(float u, float v) const {
 }
 
 void Texture2D::SetPixels32(std::vector<Color32> pixels) {
+  RequireReadable();
   if (pixels.size() != pixels_.size())
     throw std::invalid_argument(std::to_string(pixels.size()) + " pixels do not fill a " + SizeText(width_, height_) +
                                 " texture");
@@ -54,6 +74,12 @@ Sprite::Sprite(std::string name, std::shared_ptr<Texture2D> texture, Rect rect)
   if (rect_.x < 0 || rect_.y < 0 || rect_.width <= 0 || rect_.height <= 0 || rect_.xMax() > w || rect_.yMax() > h)
     throw std::invalid_argument("sprite " + this->name() + "'s rect lies outside its " +
                                 SizeText(texture_->width(), texture_->height()) + " texture");
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot) {
+  auto sprite = std::make_shared<Sprite>("Sprite", std::move(texture), rect);
+  sprite->pivot_ = pivot;
+  return sprite;
 }
 
 Color32 Sprite::Sample(float u, float v) const {

@@ -32,24 +32,31 @@ class Texture2D : public Object {
 
   int width() const { return width_; }
   int height() const { return height_; }
+  // Pixel access from code: true until Apply(..., true).  The access functions below
+  // (all but Sample) throw std::logic_error on a texture that is not readable.
+  bool isReadable() const { return readable_; }
   // (0, 0) is the bottom-left pixel.  Out-of-range coordinates throw std::out_of_range.
   Color32 GetPixel32(int x, int y) const;
   Color GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
   void SetPixel(int x, int y, Color c) { SetPixel32(x, y, Color32::FromColor(c)); }
   void SetPixel32(int x, int y, Color32 c);
-  // Nearest pixel at normalised coordinates (u, v), clamped to the edges.
+  // Nearest pixel at normalised coordinates (u, v), clamped to the edges: what drawing
+  // sees, readable or not.
   Color32 Sample(float u, float v) const;
   // Rows bottom first, width() pixels a row.
-  const std::vector<Color32>& GetPixels32() const { return pixels_; }
+  const std::vector<Color32>& GetPixels32() const;
   // Throws std::invalid_argument unless pixels.size() == width() * height().
   void SetPixels32(std::vector<Color32> pixels);
-  // Uploads to the GPU on a real engine; nothing to do here.
-  void Apply() {}
+  // Uploads to the GPU on a real engine; here it only ends pixel access from code when
+  // makeNoLongerReadable is set.
+  void Apply(bool updateMipmaps = true, bool makeNoLongerReadable = false);
 
  private:
   std::size_t IndexOf(int x, int y) const;
+  void RequireReadable() const;
   int width_;
   int height_;
+  bool readable_ = true;
   std::vector<Color32> pixels_;
 };
 
@@ -60,14 +67,20 @@ class Sprite : public Object {
   Sprite(std::string name, std::shared_ptr<Texture2D> texture, Rect rect = {});
   const char* TypeName() const override { return "Sprite"; }
 
+  // Made from a whole texture or a part; the pivot, normalised within the rect, only
+  // comes along (nothing here draws around it).  Throws as the constructor does.
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, Rect rect, Vector2 pivot = {0.5f, 0.5f});
+
   const std::shared_ptr<Texture2D>& texture() const { return texture_; }
   const Rect& rect() const { return rect_; }
+  Vector2 pivot() const { return pivot_; }
   // The sprite's pixel at normalised coordinates inside its rect.
   Color32 Sample(float u, float v) const;
 
  private:
   std::shared_ptr<Texture2D> texture_;
   Rect rect_;
+  Vector2 pivot_{0.5f, 0.5f};
 };
 
 }  // namespace kvl::engine

@@ -17,6 +17,7 @@
 #include "platform/lua/bind/Bind.h"
 #include "script/callbacks/DelegateFactory.h"
 #include "script/registry/LuaBinder.h"
+#include "support/TempDir.h"
 
 namespace kvl::test {
 namespace {
@@ -41,6 +42,8 @@ class TreeTest : public ::testing::Test {
     LuaBinder::Bind(*state);
     return state;
   }
+  TreeTest() { engine::Application::set_persistentDataPath(tmp_.path()); }  // preferences land here
+  kvl::test::TempDir tmp_{"kvl-tree"};
   engine::Player player_{engine::PlayerOptions{.virtualClock = true}};
 };
 

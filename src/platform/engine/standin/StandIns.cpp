@@ -73,23 +73,6 @@ namespace {
 std::atomic<bool> guiEnabled{true};
 std::atomic<int> guiDepth{0};
 
-struct Prefs {
-  std::mutex mutex;
-  std::map<std::string, int> ints;
-  std::map<std::string, float> floats;
-  std::map<std::string, std::string> strings;
-};
-Prefs& prefs() {
-  static auto* p = new Prefs;
-  return *p;
-}
-
-template <class M, class V>
-V Lookup(const M& map, const std::string& key, V fallback) {
-  auto it = map.find(key);
-  return it == map.end() ? fallback : it->second;
-}
-
 std::mutex randomMutex;
 std::mt19937& generator() {
   static std::mt19937 g{std::random_device{}()};
@@ -101,54 +84,6 @@ bool GUI::enabled() { return guiEnabled.load(); }
 void GUI::set_enabled(bool value) { guiEnabled.store(value); }
 int GUI::depth() { return guiDepth.load(); }
 void GUI::set_depth(int value) { guiDepth.store(value); }
-
-// A key holds one kind of value at a time, as a preference store does.
-void PlayerPrefs::SetInt(const std::string& key, int value) {
-  std::lock_guard lock(prefs().mutex);
-  prefs().floats.erase(key);
-  prefs().strings.erase(key);
-  prefs().ints[key] = value;
-}
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
-  std::lock_guard lock(prefs().mutex);
-  return Lookup(prefs().ints, key, defaultValue);
-}
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
-  std::lock_guard lock(prefs().mutex);
-  prefs().ints.erase(key);
-  prefs().strings.erase(key);
-  prefs().floats[key] = value;
-}
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
-  std::lock_guard lock(prefs().mutex);
-  return Lookup(prefs().floats, key, defaultValue);
-}
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-  std::lock_guard lock(prefs().mutex);
-  prefs().ints.erase(key);
-  prefs().floats.erase(key);
-  prefs().strings[key] = value;
-}
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-  std::lock_guard lock(prefs().mutex);
-  return Lookup(prefs().strings, key, defaultValue);
-}
-bool PlayerPrefs::HasKey(const std::string& key) {
-  std::lock_guard lock(prefs().mutex);
-  return prefs().ints.contains(key) || prefs().floats.contains(key) || prefs().strings.contains(key);
-}
-void PlayerPrefs::DeleteKey(const std::string& key) {
-  std::lock_guard lock(prefs().mutex);
-  prefs().ints.erase(key);
-  prefs().floats.erase(key);
-  prefs().strings.erase(key);
-}
-void PlayerPrefs::DeleteAll() {
-  std::lock_guard lock(prefs().mutex);
-  prefs().ints.clear();
-  prefs().floats.clear();
-  prefs().strings.clear();
-}
 
 void Random::InitState(int seed) {
   std::lock_guard lock(randomMutex);

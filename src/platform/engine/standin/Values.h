@@ -49,7 +49,14 @@ class GUI {
   static void set_depth(int value);
 };
 
-// Preferences held in memory for the process (no registry or preference file).
+// Preferences of the running persona, kept in the persistent folder as
+// "PlayerPrefs-<persona>.json" (FilePath()).  The file is read at the first access after
+// a Player reset; Save() writes it, and so does the player's shut-down when something
+// changed since the last save.  A save writes a new file and renames it over the old one,
+// so an interrupted save leaves the previous contents whole.  A damaged or unreadable file
+// is logged as a warning and read as empty, and stays as it is until the next save.  A key
+// holds one kind of value at a time; a read of a missing key, or of a key of another
+// kind, gives the default.  Keys and texts must be UTF-8 (std::invalid_argument).
 class PlayerPrefs {
  public:
   static void SetInt(const std::string& key, int value);
@@ -60,8 +67,13 @@ class PlayerPrefs {
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
+  // Removes every key; the file is emptied at the next save.
   static void DeleteAll();
-  static void Save() {}
+  // Writes every preference now.  A failed write is logged as a warning; what was set
+  // stays in memory and is written by the next save.
+  static void Save();
+  // The file of the current persona in the current persistent folder.
+  static std::string FilePath();
 };
 
 class Random {

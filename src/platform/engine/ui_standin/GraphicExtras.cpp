@@ -9,7 +9,6 @@ namespace {
 struct Extras {
   std::weak_ptr<const Object> owner;
   std::shared_ptr<Material> material;
-  float alphaHitTestMinimumThreshold = 0;
 };
 
 std::unordered_map<const Object*, Extras>& Store() {
@@ -31,7 +30,7 @@ Extras& For(const Object& o) {
   Prune();
   Extras& e = Store()[&o];
   auto owner = e.owner.lock();
-  if (owner.get() != &o) e = Extras{o.weak_from_this(), nullptr, 0};
+  if (owner.get() != &o) e = Extras{o.weak_from_this(), nullptr};
   return e;
 }
 
@@ -61,15 +60,6 @@ void SetSharedMaterial(const Component& renderer, std::shared_ptr<Material> mate
 
 std::shared_ptr<Material> GetOwnMaterial(const Component& renderer) {
   return Material::InstanceFor(For(renderer).material, renderer.GetInstanceID());
-}
-
-float GetAlphaHitTestMinimumThreshold(const Image& image) {
-  const Extras* e = Find(image);
-  return e ? e->alphaHitTestMinimumThreshold : 0;
-}
-
-void SetAlphaHitTestMinimumThreshold(const Image& image, float threshold) {
-  For(image).alphaHitTestMinimumThreshold = threshold;
 }
 
 }  // namespace kvl::engine::ui

@@ -1,6 +1,6 @@
 #pragma once
 // Settings of graphics and renderers that their engine classes do not hold: a graphic's
-// own material, a renderer's material slot and an image's alpha hit-test threshold.
+// own material and a renderer's material slot.
 // They are kept beside the object, by its identity, for as long as it lives.  Main thread.
 #include <memory>
 
@@ -20,10 +20,5 @@ void SetSharedMaterial(const Component& renderer, std::shared_ptr<Material> mate
 // The renderer's own instance of its slot's material (made at the first request and kept
 // in the slot), or null for an empty slot.
 std::shared_ptr<Material> GetOwnMaterial(const Component& renderer);
-
-// Pixels whose alpha is below the threshold take no pointer hits; 0 (the default) lets
-// every pixel of the rectangle take them.
-float GetAlphaHitTestMinimumThreshold(const Image& image);
-void SetAlphaHitTestMinimumThreshold(const Image& image, float threshold);
 
 }  // namespace kvl::engine::ui

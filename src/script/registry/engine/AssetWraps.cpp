@@ -51,15 +51,18 @@ void SetRenderTexture(Material& m, std::string_view name, std::shared_ptr<Render
 std::shared_ptr<Object> GetTexture(Material& m, std::string_view name) { return m.GetTexture(name); }
 std::shared_ptr<Object> MainTexture(Material& m) { return m.mainTexture(); }
 std::shared_ptr<Shader> RegisterShader(std::string name, int passCount) { return Shader::Register(std::move(name), passCount); }
-std::shared_ptr<Sprite> CreateSprite(std::shared_ptr<Texture2D> texture, Rect rect) {
-  if (!texture) throw std::invalid_argument("Sprite.Create: the texture is nil");
-  return std::make_shared<Sprite>(texture->name(), std::move(texture), rect);
-}
 std::shared_ptr<Shader> ShaderOf(Material& m) { return m.shader(); }
 void SetShaderOf(Material& m, std::shared_ptr<Shader> s) { m.set_shader(std::move(s)); }
 
 std::shared_ptr<Texture2D> TextureOf(Sprite& s) { return s.texture(); }
 Rect RectOf(Sprite& s) { return s.rect(); }
+Vector2 PivotOf(Sprite& s) { return s.pivot(); }
+// The whole texture when the rect is left out; the pivot at the centre unless given.
+std::shared_ptr<Sprite> CreateSpriteAt(std::shared_ptr<Texture2D> t, Rect r, Vector2 pivot) {
+  if (!t) throw std::invalid_argument("Sprite.Create: the texture is nil");
+  return Sprite::Create(std::move(t), r, pivot);
+}
+std::shared_ptr<Sprite> CreateSprite(std::shared_ptr<Texture2D> t, Rect r) { return CreateSpriteAt(std::move(t), r, {0.5f, 0.5f}); }
 
 std::shared_ptr<AssetBundle> LoadFromFile(const std::string& path, uint32_t crc, uint64_t offset) {
   return AssetBundle::LoadFromFile(path, crc, offset);
@@ -141,11 +144,12 @@ void BindTexture2D(LuaState& s, const Place& p) {
   ClassTable<T, Object>(s, p)
       .Fn("GetPixel", Function<T, &T::GetPixel>)
       .Fn("SetPixel", Function<T, &T::SetPixel>)
-      .Fn("Apply", Function<T, &T::Apply>)
+      .Fn("Apply", Overloads<T, Fn<&T::Apply, true, false>>)
       .Fn("New", Constructors<T, New<int, int>>)
       .Meta()
       .ReadOnly<&T::width>("width")
-      .ReadOnly<&T::height>("height");
+      .ReadOnly<&T::height>("height")
+      .ReadOnly<&T::isReadable>("isReadable");
 }
 
 void BindRenderTexture(LuaState& s, const Place& p) {
@@ -161,10 +165,11 @@ void BindRenderTexture(LuaState& s, const Place& p) {
 
 void BindSprite(LuaState& s, const Place& p) {
   ClassTable<Sprite, Object>(s, p)
-      .Fn("Create", Overloads<Sprite, Fn<&CreateSprite, nullptr>>)
+      .Fn("Create", Overloads<Sprite, Fn<&CreateSprite, nullptr>, Fn<&CreateSpriteAt>>)
       .Meta()
       .ReadOnly<&TextureOf>("texture")
-      .ReadOnly<&RectOf>("rect");
+      .ReadOnly<&RectOf>("rect")
+      .ReadOnly<&PivotOf>("pivot");
 }
 
 void BindSpriteAtlas(LuaState& s, const Place& p) {

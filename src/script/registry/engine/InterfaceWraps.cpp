@@ -141,6 +141,7 @@ void BindMaskableGraphic(LuaState& s, const Place& p) {
 void BindImage(LuaState& s, const Place& p) {
   ClassTable<Image, Graphic>(s, p)
       .Meta()
+      .Var<&Image::alphaHitTestMinimumThreshold>("alphaHitTestMinimumThreshold")
       .Var<&Image::sprite>("sprite")
       .Var<&Image::fillAmount, &Image::set_fillAmount>("fillAmount");
 }

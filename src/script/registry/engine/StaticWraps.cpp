@@ -132,6 +132,9 @@ void BindScreen(LuaState& s, const Place& p) {
 void BindInput(LuaState& s, const Place& p) {
   using I = Input;
   StaticLib(s, p)
+      // The pointer of a headless run is moved and pressed by scripts.
+      .Fn("InjectMousePosition", Function<I, &I::InjectMousePosition>)
+      .Fn("InjectMouseButton", Function<I, &I::InjectMouseButton>)
       .Fn("GetMouseButton", Function<I, &I::GetMouseButton>)
       .Fn("GetMouseButtonDown", Function<I, &I::GetMouseButtonDown>)
       .Fn("GetMouseButtonUp", Function<I, &I::GetMouseButtonUp>)
