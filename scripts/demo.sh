@@ -6,7 +6,12 @@ cd "$(dirname "$0")/.."
 BIN=${BUILD_DIR:-build}/bin
 INSTALL=${BUILD_DIR:-build}/demo-install
 rm -rf "$INSTALL"
-"$BIN/kvl-content" install content/demo "$INSTALL" --first-run
+# The content is laid out for the persona the player presents (--platform P).
+PLATFORM=(); args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  [ "${args[i]}" = --platform ] && [ $((i + 1)) -lt ${#args[@]} ] && PLATFORM=(--platform "${args[i + 1]}")
+done
+"$BIN/kvl-content" install content/demo "$INSTALL" "${PLATFORM[@]}" --first-run
 
 SERVER_PID=
 if [ -x "$BIN/kvl-gameserver" ]; then

@@ -14,8 +14,10 @@
 #include "core/ScriptCallbacks.h"
 #include "host/Config.h"
 #include "host/LuaManager.h"
+#include "host/Persona.h"
 #include "platform/base/Https.h"
 #include "platform/base/ThreadPool.h"
+#include "player/PersonaSetup.h"
 #include "player/Scenes.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
@@ -31,8 +33,7 @@ namespace {
 struct Options {
   std::string install;
   std::string persistent;
-  RuntimePlatform platform = RuntimePlatform::WindowsPlayer;
-  bool editorBundles = false;
+  kvl::Persona persona = *kvl::ParsePersona("desktop");
   std::optional<int> frames;
   bool fast = false;
 };
@@ -44,12 +45,8 @@ struct Options {
   std::exit(2);
 }
 
-RuntimePlatform ParsePlatform(const std::string& name, bool& bundles) {
-  bundles = name == "editor-bundles";
-  if (name == "desktop") return RuntimePlatform::WindowsPlayer;
-  if (name == "android") return RuntimePlatform::Android;
-  if (name == "iphone") return RuntimePlatform::IPhonePlayer;
-  if (name == "editor" || name == "editor-bundles") return RuntimePlatform::WindowsEditor;
+kvl::Persona ParsePlatform(const std::string& name) {
+  if (auto persona = kvl::ParsePersona(name)) return *persona;
   Usage("unknown platform " + name);
 }
 
@@ -63,7 +60,7 @@ Options Parse(int argc, char** argv) {
     };
     if (a[i] == "--install") o.install = value();
     else if (a[i] == "--persistent") o.persistent = value();
-    else if (a[i] == "--platform") o.platform = ParsePlatform(value(), o.editorBundles);
+    else if (a[i] == "--platform") o.persona = ParsePlatform(value());
     else if (a[i] == "--frames") {
       const std::string& n = value();
       char* end = nullptr;
@@ -88,11 +85,13 @@ int main(int argc, char** argv) {
   if (!fs::is_directory(install)) Usage("no install folder " + install.string());
 
   kvl::engine::Player player({.virtualClock = o.fast, .maxFrames = o.frames});
-  Application::set_platform(o.platform);
-  Application::set_dataPath((install / "kvlhost_Data").string());
-  Application::set_persistentDataPath(o.persistent.empty() ? (install / "persistent").string()
-                                                           : fs::absolute(o.persistent).string());
-  kvl::player::RegisterScenes({.editorBundles = o.editorBundles});
+  const std::string unbootable = kvl::player::ApplyPersona(
+      o.persona, install, o.persistent.empty() ? fs::path() : fs::absolute(o.persistent).lexically_normal());
+  if (!unbootable.empty()) {
+    std::cerr << "kvlhost: " << unbootable << "\n";
+    return 1;
+  }
+  kvl::player::RegisterScenes({.editorBundles = o.persona.editorBundles});
   int code = 1;
   try {
     kvl::engine::SceneManager::LoadScene(0);

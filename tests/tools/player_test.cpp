@@ -1,6 +1,7 @@
 // The content tool and the player, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,9 +113,75 @@ TEST_F(PlayerTest, BadArgumentsAndMissingContentAreClearErrors) {
   EXPECT_NE(Shell(std::string(KVL_BIN_DIR) + "/kvlhost").status, 0);
   EXPECT_NE(Play("--platform toaster").out.find("unknown platform"), std::string::npos);
   fs::create_directories(install_);
-  Outcome r = Play("--fast --frames 100000");  // nothing installed or packaged: the boot stalls
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("data.zip"), std::string::npos) << r.out;
+  Outcome r = Play("--fast --frames 100000");  // nothing installed or packaged
+  EXPECT_NE(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("no content in " + install_.string() + " for the desktop persona"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("kvlhost_Data/StreamingAssets/data.zip"), std::string::npos) << r.out;
 }
+
+// Each persona from a packaged install, as `kvl-content install --platform P --first-run`
+// lays it out: the first run unpacks the archive (the editor reads its project in place),
+// the second starts from the installed content.
+struct PersonaCase {
+  const char* name;
+  const char* resources;  // the installed content, relative to the install folder
+  const char* packaged;   // the packaged archive's file; "" when there is none
+  bool unpacks;
+};
+void PrintTo(const PersonaCase& c, std::ostream* os) { *os << c.name; }
+
+class PersonaRun : public PlayerTest, public ::testing::WithParamInterface<PersonaCase> {};
+
+TEST_P(PersonaRun, FirstAndSecondRunReachTheGameScene) {
+  const PersonaCase& c = GetParam();
+  WriteStart("function dumpstack(e) return tostring(e) end\n"
+             "function AppearEvent(o, c) if c == 6 then Application.Quit() end end\n"
+             "print('game started')");
+  Outcome installed = Install(std::string("--platform ") + c.name + " --first-run");
+  ASSERT_EQ(installed.status, 0) << installed.out;
+  if (*c.packaged) EXPECT_TRUE(fs::is_regular_file(install_ / c.packaged));
+  const std::string version = std::to_string(kvl::Config::VersionCode);
+  for (int run = 1; run <= 2; ++run) {
+    Outcome r = Play(std::string("--platform ") + c.name + " --fast --frames 100000");
+    EXPECT_EQ(r.status, 0) << "run " << run << "\n" << r.out;
+    EXPECT_NE(r.out.find("game started"), std::string::npos) << "run " << run << "\n" << r.out;
+    const bool unpacked = r.out.find("正在初始化") != std::string::npos;
+    EXPECT_EQ(unpacked, c.unpacks && run == 1) << "run " << run << "\n" << r.out;
+    EXPECT_FALSE(fs::exists(install_ / c.resources / "data.zip"));
+    EXPECT_TRUE(fs::exists(install_ / c.resources / "lua" / "LuaScript" / "start.lua")) << "run " << run;
+    if (c.unpacks) EXPECT_EQ(ReadAll(install_ / c.resources / "Version.php"), version);
+  }
+  // Nothing of the run lands anywhere but the install folder.
+  for (const char* stray : {"GameInfo", "Assets", "res", "persistent"})
+    EXPECT_FALSE(fs::exists(root_ / stray)) << stray;
+}
+
+// The sample content, privacy scene to game scene, without a game server to talk to.
+TEST_P(PersonaRun, BootsTheSampleContent) {
+  const PersonaCase& c = GetParam();
+  Outcome installed = Shell(std::string(KVL_BIN_DIR) + "/kvl-content install " KVL_SOURCE_DIR "/content/demo " +
+                            install_.string() + " --platform " + c.name + " --first-run");
+  ASSERT_EQ(installed.status, 0) << installed.out;
+  Outcome r = Shell("env -u KVL_DEMO_SERVER_PORT " + std::string(KVL_BIN_DIR) + "/kvlhost --install " +
+                    install_.string() + " --platform " + c.name + " --fast --frames 20000");
+  EXPECT_EQ(r.status, 0) << r.out;
+  if (c.unpacks) EXPECT_NE(r.out.find("[pre-game] content ready"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[script] LuaScript.start loaded"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("[Error]"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("[Exception]"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Personas, PersonaRun,
+    ::testing::Values(PersonaCase{"desktop", "res", "kvlhost_Data/StreamingAssets/data.zip", true},
+                      PersonaCase{"android", "persistent/res", "kvlhost.apk", true},
+                      PersonaCase{"iphone", "persistent/res", "kvlhost_Data/Raw/data.zip", true},
+                      PersonaCase{"editor", "Assets/Res", "", false},
+                      PersonaCase{"editor-bundles", "GameInfo/res", "Assets/StreamingAssets/data.zip", true}),
+    [](const ::testing::TestParamInfo<PersonaCase>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 }  // namespace
