@@ -1,4 +1,7 @@
 #include "HostFixture.h"
+
+#include <gmock/gmock.h>
+
 #include "core/AsyncArgs.h"
 #include "core/ZipUtil.h"
 #include "host/ContentLayout.h"
@@ -212,6 +215,8 @@ TEST_F(BootReports, WithoutAppearErrorTheBootSceneReloads) {
 TEST_F(BootTest, MachineInfoIsBuiltOnceAndReportsItsOwnFailure) {
   const std::string info = LoginManager::GetMachineInfo();
   EXPECT_EQ(info.rfind("Version:" + std::to_string(Config::VersionCode) + "\nResVersion:0\nPlatform:_main\ndeviceName:", 0), 0u);
+  // Present on any machine: one without a system identifier gets one kept in the persistent folder.
+  EXPECT_THAT(info, ::testing::ContainsRegex("\ndeviceUniqueIdentifier:[0-9a-f]{32}\n")) << info;
   // The telephony identifier exists only on the phone: off it the building stops there.
   EXPECT_NE(info.find("\n-------------------------\nMachineInfo Error:"), std::string::npos) << info;
   Config::ResVersionCode = 9;
