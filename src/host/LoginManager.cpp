@@ -91,7 +91,7 @@ void LoginManager::Awake() {
   Config::channel = "google";
   MatchSize();
   instance_ = this;
-  logHook_ = engine::Debug::AddLogHook(&LoginManager::BootLogHook);
+  logHook_ = engine::Debug::AddMainThreadLogHook(&LoginManager::BootLogHook);
   engine::Screen::set_sleepTimeout(engine::SleepTimeout::NeverSleep);
   Config::set_UseAssetBundle(IsEditor() ? UseAssetBundle : true);
   ContentLayout::Apply();

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "core/AsyncArgs.h"
 #include "core/ZipUtil.h"
 #include "host/ContentLayout.h"
@@ -210,6 +213,34 @@ TEST_F(BootReports, WithoutAppearErrorTheBootSceneReloads) {
   engine::Debug::LogError("bad");
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_NE(reports_[0].find("Delete Version.php | LoadSceneAsync(1) | bad"), std::string::npos);
+}
+
+// An asynchronous pack that fails (as one started by the pre-game scripts) logs its error on
+// the archive worker; the boot's hook takes it on the main thread at the next frame.
+TEST_F(BootReports, AWorkersErrorLineReachesTheHookOnTheMainThread) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool logged = false;
+  const engine::HookId watch = engine::Debug::AddLogHook([&](const std::string& message, const std::string&, engine::LogType) {
+    if (message.find("file to pack is not found!") == std::string::npos) return;
+    std::lock_guard lock(m);
+    logged = true;
+    cv.notify_all();
+  });
+  ZipUtil::PackFileAsync((root_ / "missing.txt").string(), (root_ / "out.zip").string());
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return logged; });
+  }
+  engine::Debug::RemoveLogHook(watch);
+  EXPECT_TRUE(fs::exists(Res() / "Version.php"));  // not handled on the worker
+  EXPECT_TRUE(reports_.empty());
+  player_->RunFrame();
+  EXPECT_FALSE(fs::exists(Res() / "Version.php"));
+  EXPECT_TRUE(login_->luaState()->GetGlobal("appeared").Is<bool>());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("Delete Version.php | appearErrorFunc.Call() | file to pack is not found!"), std::string::npos)
+      << reports_[0];
 }
 
 TEST_F(BootTest, MachineInfoIsBuiltOnceAndReportsItsOwnFailure) {
