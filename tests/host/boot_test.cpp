@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/AsyncArgs.h"
+#include "host/AssetLoader.h"
 #include "core/ZipUtil.h"
 #include "host/ContentLayout.h"
 #include "host/InstanceLock.h"
@@ -241,6 +242,32 @@ TEST_F(BootReports, AWorkersErrorLineReachesTheHookOnTheMainThread) {
   ASSERT_EQ(reports_.size(), 1u);
   EXPECT_NE(reports_[0].find("Delete Version.php | appearErrorFunc.Call() | file to pack is not found!"), std::string::npos)
       << reports_[0];
+}
+
+// A bundle not downloaded yet is an ordinary miss: a warning, the loader's error, and the
+// installed content stays as it is, this boot and the next.
+TEST_F(BootReports, AMissingBundleLeavesTheInstalledContentWhole) {
+  std::vector<std::pair<engine::LogType, std::string>> lines;
+  const engine::HookId watch = engine::Debug::AddMainThreadLogHook(
+      [&](const std::string& m, const std::string&, engine::LogType t) { lines.emplace_back(t, m); });
+  AssetLoader loader;
+  loader.LoadAsync("ui/not_downloaded", std::nullopt, true, false);
+  for (int i = 0; i < 10 && !loader.error; ++i) {
+    player_->RunFrame();
+    loader.assets();
+  }
+  engine::Debug::RemoveLogHook(watch);
+  EXPECT_EQ(loader.error, "assetBundleCreateRequest isDone, no  assetBundle!");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first, engine::LogType::Warning);
+  EXPECT_NE(lines[0].second.find("ui/not_downloaded"), std::string::npos) << lines[0].second;
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_TRUE(fs::exists(Res() / "Version.php"));
+  engine::Object::DestroyImmediate(login_->gameObject());
+  auto again = Boot();
+  player_->RunFrame();
+  EXPECT_TRUE(again->func.IsAlive());  // started from the installed content, no unpack
+  EXPECT_TRUE(fs::exists(Res() / "lua" / "LuaScript" / "BeforeGame" / "PreGamePanel.lua"));
 }
 
 TEST_F(BootTest, MachineInfoIsBuiltOnceAndReportsItsOwnFailure) {
