@@ -99,7 +99,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "kvlhost: " << e.what() << "\n";
   }
-  // Finish what workers still do (archive unpacks, report posts) before exit-time clean-up.
+  // Reports and notices are fire-and-forget: a transfer still running gets a second, then
+  // is abandoned.  Then finish what workers still do before exit-time clean-up.
+  kvl::base::AbandonTransfers(std::chrono::seconds(1));
   kvl::base::ThreadPool::Default().Shutdown();
   return code;
 }
