@@ -78,7 +78,12 @@ void LoginManager::BootLogHook(const std::string& message, const std::string& st
   std::error_code ec;
   if (std::filesystem::exists(version, ec)) {
     engine::Debug::Log("Error!!!! Delete  Version.php!!");
-    std::filesystem::remove(version, ec);
+    if (!std::filesystem::remove(version, ec) && ec) {
+      // Reloading would meet the same file and the same failure again, endlessly.
+      engine::Debug::Log("Cannot delete " + version + ": " + ec.message());
+      UpdateError(message, stack);
+      return;
+    }
     prefix = "Delete Version.php | ";
     lua::LuaFunction appearError;
     if (LoginManager* boot = instance_; boot && boot->luaState())

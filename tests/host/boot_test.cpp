@@ -2,7 +2,11 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "core/AsyncArgs.h"
@@ -11,6 +15,7 @@
 #include "host/ContentLayout.h"
 #include "host/InstanceLock.h"
 #include "host/LoginManager.h"
+#include "host/LuaResLoader.h"
 #include "host/PrivacyManager.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
@@ -268,6 +273,79 @@ TEST_F(BootReports, AMissingBundleLeavesTheInstalledContentWhole) {
   player_->RunFrame();
   EXPECT_TRUE(again->func.IsAlive());  // started from the installed content, no unpack
   EXPECT_TRUE(fs::exists(Res() / "lua" / "LuaScript" / "BeforeGame" / "PreGamePanel.lua"));
+}
+
+// What `read` throws, run in a child process as an unprivileged user when this is root
+// (root reads anything); "" when it throws nothing.
+std::string FailureAsUnprivileged(const std::function<void()>& read) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    std::string failure;
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) failure = "cannot drop privileges";
+    try {
+      if (failure.empty()) read();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (::write(out[1], failure.data(), failure.size()) < 0) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string failure;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) failure.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  ::waitpid(pid, nullptr, 0);
+  return failure;
+}
+
+// An unreadable version file or chunk names itself and the system's reason; a missing one
+// says it is missing.
+TEST_F(BootTest, UnreadableFilesNameTheFileAndTheReason) {
+  const fs::path lua = root_ / "lua";
+  WriteText(Res() / "Version.php", "142");
+  WriteText(lua / "LuaScript" / "start.lua", "return 1");
+  lua::LuaConst::luaResDir() = lua.string();
+  for (const fs::path& p : {root_, Install(), Res(), lua, lua / "LuaScript"})
+    fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
+  for (const fs::path& p : {Res() / "Version.php", lua / "LuaScript" / "start.lua"})
+    fs::permissions(p, fs::perms::none);
+  struct Case {
+    const char* name;
+    std::function<void()> read;
+    std::string failure;
+  } cases[] = {
+      {"unreadable version", [&] { ReadBootText((Res() / "Version.php").string()); },
+       "Cannot read \"" + (Res() / "Version.php").string() + "\": Permission denied"},
+      {"missing version", [&] { ReadBootText((Res() / "none.php").string()); },
+       "Could not find file \"" + (Res() / "none.php").string() + "\""},
+      {"unreadable chunk", [] { LuaResLoader().ReadFile("LuaScript/start"); },
+       "Cannot read chunk " + (lua / "LuaScript" / "start.lua").string() + ": Permission denied"},
+      {"missing chunk", [] { LuaResLoader().ReadFile("LuaScript/none"); },
+       "File Not Exists!path:" + (lua / "LuaScript" / "none.lua").string()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FailureAsUnprivileged(c.read), c.failure) << c.name;
+  for (const fs::path& p : {Res() / "Version.php", lua / "LuaScript" / "start.lua"})
+    fs::permissions(p, fs::perms::owner_all);
+}
+
+// A resource folder the boot cannot make (a file lies in its place) stalls with the reason.
+TEST_F(BootTest, AResourceFolderThatCannotBeMadeShowsWhy) {
+  PackageArchive(std::to_string(Config::VersionCode));
+  WriteText(Res(), "not a folder");
+  engine::Debug::set_muted(true);
+  auto login = Boot();
+  RunUntilPreGame(login, 5);
+  engine::Debug::set_muted(false);
+  EXPECT_FALSE(login->func.IsAlive());
+  EXPECT_EQ(login->mText->text.rfind("Cannot prepare the resource folder " + Res().string() + "/: ", 0), 0u)
+      << login->mText->text;
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find(login->mText->text), std::string::npos);
 }
 
 TEST_F(BootTest, MachineInfoIsBuiltOnceAndReportsItsOwnFailure) {

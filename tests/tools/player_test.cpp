@@ -157,6 +157,42 @@ TEST_F(PlayerTest, QuitIsNotHeldByAReportThatNeverGetsAnAnswer) {
   ::close(listener);
 }
 
+// A folder the boot cannot write: the reason shows on the status line and in the log.  Run
+// as an unprivileged user, since root writes anywhere.
+TEST_F(PlayerTest, FoldersTheBootCannotWriteSayWhy) {
+  WriteStart("function dumpstack(e) return tostring(e) end\n");
+  struct Case {
+    const char* name;
+    bool readOnlyInstall;
+    const char* folder;  // the resource folder the boot meets
+  } cases[] = {
+      {"read-only install folder", true, "res9"},  // no lock file either: the last folder
+      {"read-only resource folder", false, "res"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(install_);
+    ASSERT_EQ(Install("--first-run").status, 0);
+    if (!c.readOnlyInstall) {
+      kvl::test::TempDir::Chmod(install_, fs::perms::all);
+      fs::create_directories(install_ / "res");
+      std::ofstream(install_ / "res" / "data.zip") << "left by an earlier run";
+      kvl::test::TempDir::Chmod(install_ / "res", fs::perms::owner_read | fs::perms::owner_exec);
+    } else {
+      kvl::test::TempDir::Chmod(install_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+    kvl::test::TempDir::Chmod(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    Outcome r = Shell(asUser + KVL_BIN_DIR + "/kvlhost --install " + install_.string() + " --fast --frames 20");
+    const std::string why = "Cannot prepare the resource folder " + (install_ / c.folder).string() + "/: Permission denied";
+    EXPECT_NE(r.out.find("[boot] " + why), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find("[Error] " + why), std::string::npos) << c.name << "\n" << r.out;
+    kvl::test::TempDir::Chmod(install_, fs::perms::owner_all);
+    if (fs::exists(install_ / "res")) kvl::test::TempDir::Chmod(install_ / "res", fs::perms::owner_all);
+  }
+}
+
 // Each persona from a packaged install, as `kvl-content install --platform P --first-run`
 // lays it out: the first run unpacks the archive (the editor reads its project in place),
 // the second starts from the installed content.
