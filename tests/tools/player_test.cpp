@@ -215,8 +215,11 @@ TEST_P(PersonaRun, FirstAndSecondRunReachTheGameScene) {
   ASSERT_EQ(installed.status, 0) << installed.out;
   if (*c.packaged) EXPECT_TRUE(fs::is_regular_file(install_ / c.packaged));
   const std::string version = std::to_string(kvl::Config::VersionCode);
+  const fs::path elsewhere = root_ / "elsewhere";  // the folder the player is started in
+  fs::create_directories(elsewhere);
   for (int run = 1; run <= 2; ++run) {
-    Outcome r = Play(std::string("--platform ") + c.name + " --fast --frames 100000");
+    Outcome r = Shell("cd " + elsewhere.string() + " && " + KVL_BIN_DIR + "/kvlhost --install " + install_.string() +
+                      " --platform " + c.name + " --fast --frames 100000");
     EXPECT_EQ(r.status, 0) << "run " << run << "\n" << r.out;
     EXPECT_NE(r.out.find("game started"), std::string::npos) << "run " << run << "\n" << r.out;
     const bool unpacked = r.out.find("正在初始化") != std::string::npos;
@@ -226,8 +229,7 @@ TEST_P(PersonaRun, FirstAndSecondRunReachTheGameScene) {
     if (c.unpacks) EXPECT_EQ(ReadAll(install_ / c.resources / "Version.php"), version);
   }
   // Nothing of the run lands anywhere but the install folder.
-  for (const char* stray : {"GameInfo", "Assets", "res", "persistent"})
-    EXPECT_FALSE(fs::exists(root_ / stray)) << stray;
+  EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 // The sample content, privacy scene to game scene, without a game server to talk to.
