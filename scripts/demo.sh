@@ -24,7 +24,12 @@ if [ -n "$(ls -A "$INSTALL" 2>/dev/null)" ] && [ ! -d "$INSTALL/kvlhost_Data" ];
   exit 2
 fi
 rm -rf "$INSTALL"
-"$BIN/kvl-content" install content/demo "$INSTALL" --first-run
+# The content is laid out for the persona the player presents (--platform P).
+PLATFORM=(); args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+  [ "${args[i]}" = --platform ] && [ $((i + 1)) -lt ${#args[@]} ] && PLATFORM=(--platform "${args[i + 1]}")
+done
+"$BIN/kvl-content" install content/demo "$INSTALL" "${PLATFORM[@]}" --first-run
 "$BIN/kvl-content" bundle content/demo/bundles "$INSTALL/kvlhost_Data/StreamingAssets" >/dev/null
 
 # Waits for "listening <port>" in file $1 and prints the port.

@@ -66,11 +66,16 @@ std::string LowerRootOf(std::string_view folder, const std::vector<base::Drive>&
 }
 
 bool HasFreeSpace(std::int64_t size, std::string_view root, const std::vector<base::Drive>& drives,
-                  const FreeSpaceQuery& freeSpace) {
+                  const FreeSpaceQuery& freeSpace, const std::string& folder) {
   try {
     std::uint64_t free = 0;
+    bool matched = false;
     for (const base::Drive& d : drives)
-      if (Lower(d.rootPath) == root) free = freeSpace(d.rootPath);
+      if (Lower(d.rootPath) == root) {
+        free = freeSpace(d.rootPath);
+        matched = true;
+      }
+    if (!matched && !folder.empty() && size >= 0) free = freeSpace(folder);
     return size < 0 || static_cast<std::uint64_t>(size) < free;
   } catch (const std::exception& e) {
     LogFailure(e);
@@ -83,8 +88,8 @@ bool HasFreeSpace(std::int64_t size, std::string_view root, const std::vector<ba
 bool GameUtil::CheckFreeSpace(int size) {
   try {
     std::vector<base::Drive> drives = base::ListDrives();
-    std::string root = gameutil::LowerRootOf(fs::current_path().string(), drives);
-    return gameutil::HasFreeSpace(size, root, drives);
+    const std::string folder = fs::current_path().string();
+    return gameutil::HasFreeSpace(size, gameutil::LowerRootOf(folder, drives), drives, base::AvailableFreeSpace, folder);
   } catch (const std::exception& e) {
     gameutil::LogFailure(e);
     return true;

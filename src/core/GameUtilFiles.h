@@ -18,9 +18,10 @@ std::string LowerRootOf(std::string_view folder, const std::vector<base::Drive>&
 using FreeSpaceQuery = std::function<std::uint64_t(const std::string& rootPath)>;
 
 // True when the drive whose lower-cased root equals `root` (the last one when several
-// do) has more than `size` bytes free for this user; false when none does.  A query that
-// fails is logged as an ordinary line and answers true.
+// do) has more than `size` bytes free for this user.  When none does, the file system of
+// `folder` itself answers (a chroot lists no mount above its folders); without a folder
+// the free space is 0.  A query that fails is logged as an ordinary line and answers true.
 bool HasFreeSpace(std::int64_t size, std::string_view root, const std::vector<base::Drive>& drives,
-                  const FreeSpaceQuery& freeSpace = base::AvailableFreeSpace);
+                  const FreeSpaceQuery& freeSpace = base::AvailableFreeSpace, const std::string& folder = {});
 
 }  // namespace kvl::gameutil

@@ -12,6 +12,7 @@
 #include "core/HttpHelper.h"
 #include "core/ZipUtil.h"
 #include "host/Config.h"
+#include "platform/base/Files.h"
 #include "platform/base/Settings.h"
 #include "host/ContentLayout.h"
 #include "host/LuaHostProtocol.h"
@@ -42,11 +43,26 @@ bool IsEditor() {
          p == RuntimePlatform::LinuxEditor;
 }
 
-// Whole text of a file; a failure is thrown to the caller.
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Could not find file \"" + path + "\"");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}  // namespace
+
+std::string ReadBootText(const std::string& path) {
+  try {
+    return base::ReadFile(path);
+  } catch (const std::system_error& e) {
+    if (e.code() == std::errc::no_such_file_or_directory) throw std::runtime_error("Could not find file \"" + path + "\"");
+    throw std::runtime_error("Cannot read \"" + path + "\": " + e.code().message());
+  }
+}
+
+namespace {
+
+std::string ReadText(const std::string& path) { return ReadBootText(path); }
+
+// The system's reason of a failed folder or file step.
+std::string Reason(const std::exception& e) {
+  if (auto* fe = dynamic_cast<const fs::filesystem_error*>(&e)) return fe->code().message();
+  if (auto* se = dynamic_cast<const std::system_error*>(&e)) return se->code().message();
+  return e.what();
 }
 
 bool Exists(const std::string& path) {
@@ -91,7 +107,7 @@ void LoginManager::Awake() {
   Config::channel = "google";
   MatchSize();
   instance_ = this;
-  logHook_ = engine::Debug::AddLogHook(&LoginManager::BootLogHook);
+  logHook_ = engine::Debug::AddMainThreadLogHook(&LoginManager::BootLogHook);
   engine::Screen::set_sleepTimeout(engine::SleepTimeout::NeverSleep);
   Config::set_UseAssetBundle(IsEditor() ? UseAssetBundle : true);
   ContentLayout::Apply();
@@ -113,7 +129,13 @@ void LoginManager::Check() {
   }
   const std::string version = Config::ResPath + "Version.php";
   if (Exists(version)) {
-    const std::string v = ReadText(version);
+    std::string v;
+    try {
+      v = ReadText(version);
+    } catch (const std::exception& e) {
+      Stall(e.what());
+      return;
+    }
     if (v != std::to_string(Config::VersionCode)) {
       const std::string resVersion = Config::ResPath + "ResVersion.php";
       const std::string exVersion = Config::ExResPath + "ResVersion.php";
@@ -122,7 +144,11 @@ void LoginManager::Check() {
         fs::copy_file(resVersion, exVersion);
       if (fs::is_directory(Config::ResPath, ec)) {
         engine::Debug::Log("Version Invalid!!!! Delete  Version.php!!" + v + "|" + std::to_string(Config::VersionCode));
-        fs::remove_all(Config::ResPath);
+        fs::remove_all(Config::ResPath, ec);
+        if (ec) {
+          Stall("Cannot clear the resource folder " + Config::ResPath + ": " + ec.message());
+          return;
+        }
       }
     }
   }
@@ -136,11 +162,20 @@ void LoginManager::UnpackAssets() {
     return;
   }
   std::error_code ec;
-  if (fs::is_directory(Config::ResPath, ec)) fs::remove_all(Config::ResPath);
-  fs::create_directories(Config::ResPath);
+  if (fs::is_directory(Config::ResPath, ec)) fs::remove_all(Config::ResPath, ec);
+  else ec.clear();
+  if (!ec) fs::create_directories(fs::path(Config::ResPath).lexically_normal().parent_path(), ec);  // "res/": "res"
+  if (ec) {
+    Stall("Cannot prepare the resource folder " + Config::ResPath + ": " + ec.message());
+    return;
+  }
   const std::string packaged = Config::StreamingAssetsPath + "data.zip";
   if (Application::platform() == RuntimePlatform::IPhonePlayer) {
-    fs::copy_file(packaged, Config::ResPath + "data.zip", fs::copy_options::overwrite_existing);
+    fs::copy_file(packaged, Config::ResPath + "data.zip", fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      Stall("Cannot copy " + packaged + " to " + Config::ResPath + "data.zip: " + ec.message());
+      return;
+    }
     StartUnpack();
     return;
   }
@@ -157,17 +192,24 @@ void LoginManager::UnpackAssets() {
     }
     std::vector<uint8_t> bytes = request->data();
     request->Dispose();
-    UnpackDownloaded(bytes);
+    try {
+      UnpackDownloaded(bytes);
+    } catch (const std::exception& e) {
+      Stall("Cannot write " + Config::ResPath + "data.zip: " + Reason(e));
+    }
     return false;
   });
 }
 
 void LoginManager::UnpackDownloaded(const std::vector<uint8_t>& archive) {
-  std::ofstream out(Config::ResPath + "data.zip", std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
-  out.close();
-  if (!out) throw std::runtime_error("Could not write " + Config::ResPath + "data.zip");
+  base::WriteFile(Config::ResPath + "data.zip",
+                  std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size()));
   StartUnpack();
+}
+
+void LoginManager::Stall(const std::string& reason) {
+  if (mText) mText->text = reason;
+  engine::Debug::LogError(reason);
 }
 
 void LoginManager::StartUnpack() {

@@ -73,6 +73,8 @@ class LoginManager : public lua::LuaClient {
 
  private:
   void StartPreGameState();
+  // Shows why the boot cannot go on, on the status line and in the log.
+  void Stall(const std::string& reason);
   void UnpackDownloaded(const std::vector<uint8_t>& archive);
   void StartUnpack();
   static void BootLogHook(const std::string& message, const std::string& stack, engine::LogType type);
@@ -87,6 +89,10 @@ class LoginManager : public lua::LuaClient {
   engine::RoutineHandle fill_{};
   bool shutDown_ = false;
 };
+
+// The whole text of a boot file (version files).  A missing file is "Could not find
+// file"; any other failure names the file and the system's reason.
+std::string ReadBootText(const std::string& path);
 
 // Canvas match: height above the reference aspect 1136 / 640, else width.
 void MatchCanvas(engine::CanvasScaler* scaler);

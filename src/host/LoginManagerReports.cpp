@@ -7,6 +7,7 @@
 #include "host/Config.h"
 #include "host/LoginManager.h"
 #include "host/LuaHostProtocol.h"
+#include "platform/base/Device.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/SceneManager.h"
 
@@ -16,12 +17,10 @@ namespace {
 
 constexpr int kMaxReports = 5;
 
-// A stable identifier of this machine: the MD5 of the system's machine id.
+// A stable identifier of this machine: the MD5 of the system's machine id, or of one the
+// host made and keeps in the persistent folder on a machine without any.
 std::string DeviceUniqueIdentifier() {
-  std::ifstream in("/etc/machine-id");
-  std::string id((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (id.empty()) throw std::runtime_error("no machine id");
-  return GameUtil::MD5(id);
+  return GameUtil::MD5(base::MachineIdentifier(engine::Application::persistentDataPath() + "/machine-id"));
 }
 
 }  // namespace
@@ -79,7 +78,12 @@ void LoginManager::BootLogHook(const std::string& message, const std::string& st
   std::error_code ec;
   if (std::filesystem::exists(version, ec)) {
     engine::Debug::Log("Error!!!! Delete  Version.php!!");
-    std::filesystem::remove(version, ec);
+    if (!std::filesystem::remove(version, ec) && ec) {
+      // Reloading would meet the same file and the same failure again, endlessly.
+      engine::Debug::Log("Cannot delete " + version + ": " + ec.message());
+      UpdateError(message, stack);
+      return;
+    }
     prefix = "Delete Version.php | ";
     lua::LuaFunction appearError;
     if (LoginManager* boot = instance_; boot && boot->luaState())

@@ -6,6 +6,7 @@
 
 #include "core/EncryptUtil.h"
 #include "host/Config.h"
+#include "platform/base/Files.h"
 #include "platform/lua/LuaConst.h"
 #include "platform/lua/LuaException.h"
 
@@ -39,11 +40,17 @@ std::string LuaResLoader::FullPathOf(const std::string& fileName) {
 std::vector<uint8_t> LuaResLoader::ReadFile(const std::string& fileName) {
   const std::string path = FullPathOf(fileName);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    throw lua::LuaException("File Not Exists!path:" + path);
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw lua::LuaException("File Not Exists!path:" + path);
+  const auto status = std::filesystem::status(path, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    throw lua::LuaException("Cannot read chunk " + path + ": " + ec.message());
+  if (!std::filesystem::is_regular_file(status)) throw lua::LuaException("File Not Exists!path:" + path);
+  std::string text;
+  try {
+    text = base::ReadFile(path);
+  } catch (const std::system_error& e) {
+    throw lua::LuaException("Cannot read chunk " + path + ": " + e.code().message());
+  }
+  std::vector<uint8_t> bytes(text.begin(), text.end());
   if (Config::LuaEncrypt) EncryptUtil::Decrypt(bytes, EncryptUtil::ScriptKey());
   return bytes;
 }

@@ -13,8 +13,10 @@
 
 #include "host/Config.h"
 #include "host/LuaManager.h"
+#include "host/Persona.h"
 #include "platform/base/Https.h"
 #include "platform/base/ThreadPool.h"
+#include "player/PersonaSetup.h"
 #include "player/Scenes.h"
 #include "player/SdkFile.h"
 #include "platform/engine/Application.h"
@@ -31,8 +33,7 @@ namespace {
 struct Options {
   std::string install;
   std::string persistent;
-  RuntimePlatform platform = RuntimePlatform::WindowsPlayer;
-  bool editorBundles = false;
+  kvl::Persona persona = *kvl::ParsePersona("desktop");
   std::optional<int> frames;
   bool fast = false;
   std::string sdk;  // what the platform stand-ins do (SdkFile.cpp)
@@ -45,12 +46,8 @@ struct Options {
   std::exit(2);
 }
 
-RuntimePlatform ParsePlatform(const std::string& name, bool& bundles) {
-  bundles = name == "editor-bundles";
-  if (name == "desktop") return RuntimePlatform::WindowsPlayer;
-  if (name == "android") return RuntimePlatform::Android;
-  if (name == "iphone") return RuntimePlatform::IPhonePlayer;
-  if (name == "editor" || name == "editor-bundles") return RuntimePlatform::WindowsEditor;
+kvl::Persona ParsePlatform(const std::string& name) {
+  if (auto persona = kvl::ParsePersona(name)) return *persona;
   Usage("unknown platform " + name);
 }
 
@@ -64,7 +61,7 @@ Options Parse(int argc, char** argv) {
     };
     if (a[i] == "--install") o.install = value();
     else if (a[i] == "--persistent") o.persistent = value();
-    else if (a[i] == "--platform") o.platform = ParsePlatform(value(), o.editorBundles);
+    else if (a[i] == "--platform") o.persona = ParsePlatform(value());
     else if (a[i] == "--frames") {
       const std::string& n = value();
       char* end = nullptr;
@@ -72,7 +69,7 @@ Options Parse(int argc, char** argv) {
       if (*end != '\0' || v <= 0 || v > 100000000) Usage("bad frame count " + n);
       o.frames = static_cast<int>(v);
     } else if (a[i] == "--fast") o.fast = true;
-    else if (a[i] == "--sdk") o.sdk = value();
+    else if (a[i] == "--sdk") o.sdk = fs::absolute(value()).string();  // editor personas change the working folder
     else Usage("unknown argument " + a[i]);
   }
   if (o.install.empty()) Usage("--install DIR is required");
@@ -88,16 +85,18 @@ int main(int argc, char** argv) {
   if (!fs::is_directory(install)) Usage("no install folder " + install.string());
 
   kvl::engine::Player player({.virtualClock = o.fast, .maxFrames = o.frames});
-  Application::set_platform(o.platform);
-  Application::set_dataPath((install / "kvlhost_Data").string());
-  Application::set_persistentDataPath(o.persistent.empty() ? (install / "persistent").string()
-                                                           : fs::absolute(o.persistent).string());
+  const std::string unbootable = kvl::player::ApplyPersona(
+      o.persona, install, o.persistent.empty() ? fs::path() : fs::absolute(o.persistent).lexically_normal());
+  if (!unbootable.empty()) {
+    std::cerr << "kvlhost: " << unbootable << "\n";
+    return 1;
+  }
   try {
     kvl::player::SetUpStandIns(Application::persistentDataPath(), o.sdk);
   } catch (const kvl::player::SdkFileError& e) {
     Usage(e.what());
   }
-  kvl::player::RegisterScenes({.editorBundles = o.editorBundles});
+  kvl::player::RegisterScenes({.editorBundles = o.persona.editorBundles});
   int code = 1;
   try {
     kvl::engine::SceneManager::LoadScene(0);
@@ -105,7 +104,9 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "kvlhost: " << e.what() << "\n";
   }
-  // Finish what workers still do (archive unpacks, report posts) before exit-time clean-up.
+  // Reports and notices are fire-and-forget: a transfer still running gets a second, then
+  // is abandoned.  Then finish what workers still do before exit-time clean-up.
+  kvl::base::AbandonTransfers(std::chrono::seconds(1));
   kvl::base::ThreadPool::Default().Shutdown();
   // An exit status is one byte: a code the scripts chose outside 0..255 ends as a failure.
   return code >= 0 && code <= 255 ? code : 1;

@@ -151,12 +151,19 @@ TEST_F(FreeSpace, FailedQueryLogsAndAnswersTrue) {
   EXPECT_THAT(lines[0].second, HasSubstr("free space of /srv"));
 }
 
-TEST_F(FreeSpace, RealDrivesOfTheCurrentFolder) {
-  auto real = base::ListDrives();
-  std::string root = gameutil::LowerRootOf(fs::current_path().string(), real);
-  EXPECT_EQ(root.front(), '/');
-  EXPECT_TRUE(gameutil::HasFreeSpace(0, root, real));
-  EXPECT_FALSE(gameutil::HasFreeSpace(INT64_MAX, root, real));
+TEST_F(FreeSpace, WithoutAMatchingDriveTheFolderItselfAnswers) {
+  free["/work/game"] = 300;
+  EXPECT_TRUE(gameutil::HasFreeSpace(299, "/", {{"/proc", "", ""}}, Query(), "/work/game"));
+  EXPECT_FALSE(gameutil::HasFreeSpace(300, "/", {{"/proc", "", ""}}, Query(), "/work/game"));
+  EXPECT_EQ(asked, (std::vector<std::string>{"/work/game", "/work/game"}));
+  asked.clear();
+  EXPECT_TRUE(gameutil::HasFreeSpace(999, "/", drives, Query(), "/work/game"));  // a matching drive wins
+  EXPECT_EQ(asked, (std::vector<std::string>{"/"}));
+}
+
+// The real call, on whatever the machine mounts: the current folder's own file system
+// answers when the mount table holds nothing above it.
+TEST_F(FreeSpace, RealCallAnswersForTheCurrentFolder) {
   EXPECT_TRUE(GameUtil::CheckFreeSpace(-1));
   EXPECT_TRUE(GameUtil::CheckFreeSpace(0));
   EXPECT_EQ(GameUtil::CheckFreeSpace(), GameUtil::CheckFreeSpace(100000000));

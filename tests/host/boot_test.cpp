@@ -1,9 +1,21 @@
 #include "HostFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
 #include "core/AsyncArgs.h"
+#include "host/AssetLoader.h"
 #include "core/ZipUtil.h"
 #include "host/ContentLayout.h"
 #include "host/InstanceLock.h"
 #include "host/LoginManager.h"
+#include "host/LuaResLoader.h"
 #include "host/PrivacyManager.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
@@ -209,9 +221,138 @@ TEST_F(BootReports, WithoutAppearErrorTheBootSceneReloads) {
   EXPECT_NE(reports_[0].find("Delete Version.php | LoadSceneAsync(1) | bad"), std::string::npos);
 }
 
+// An asynchronous pack that fails (as one started by the pre-game scripts) logs its error on
+// the archive worker; the boot's hook takes it on the main thread at the next frame.
+TEST_F(BootReports, AWorkersErrorLineReachesTheHookOnTheMainThread) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool logged = false;
+  const engine::HookId watch = engine::Debug::AddLogHook([&](const std::string& message, const std::string&, engine::LogType) {
+    if (message.find("file to pack is not found!") == std::string::npos) return;
+    std::lock_guard lock(m);
+    logged = true;
+    cv.notify_all();
+  });
+  ZipUtil::PackFileAsync((root_ / "missing.txt").string(), (root_ / "out.zip").string());
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return logged; });
+  }
+  engine::Debug::RemoveLogHook(watch);
+  EXPECT_TRUE(fs::exists(Res() / "Version.php"));  // not handled on the worker
+  EXPECT_TRUE(reports_.empty());
+  player_->RunFrame();
+  EXPECT_FALSE(fs::exists(Res() / "Version.php"));
+  EXPECT_TRUE(login_->luaState()->GetGlobal("appeared").Is<bool>());
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find("Delete Version.php | appearErrorFunc.Call() | file to pack is not found!"), std::string::npos)
+      << reports_[0];
+}
+
+// A bundle not downloaded yet is an ordinary miss: a warning, the loader's error, and the
+// installed content stays as it is, this boot and the next.
+TEST_F(BootReports, AMissingBundleLeavesTheInstalledContentWhole) {
+  std::vector<std::pair<engine::LogType, std::string>> lines;
+  const engine::HookId watch = engine::Debug::AddMainThreadLogHook(
+      [&](const std::string& m, const std::string&, engine::LogType t) { lines.emplace_back(t, m); });
+  AssetLoader loader;
+  loader.LoadAsync("ui/not_downloaded", std::nullopt, true, false);
+  for (int i = 0; i < 10 && !loader.error; ++i) {
+    player_->RunFrame();
+    loader.assets();
+  }
+  engine::Debug::RemoveLogHook(watch);
+  EXPECT_EQ(loader.error, "assetBundleCreateRequest isDone, no  assetBundle!");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first, engine::LogType::Warning);
+  EXPECT_NE(lines[0].second.find("ui/not_downloaded"), std::string::npos) << lines[0].second;
+  EXPECT_TRUE(reports_.empty());
+  EXPECT_TRUE(fs::exists(Res() / "Version.php"));
+  engine::Object::DestroyImmediate(login_->gameObject());
+  auto again = Boot();
+  player_->RunFrame();
+  EXPECT_TRUE(again->func.IsAlive());  // started from the installed content, no unpack
+  EXPECT_TRUE(fs::exists(Res() / "lua" / "LuaScript" / "BeforeGame" / "PreGamePanel.lua"));
+}
+
+// What `read` throws, run in a child process as an unprivileged user when this is root
+// (root reads anything); "" when it throws nothing.
+std::string FailureAsUnprivileged(const std::function<void()>& read) {
+  int out[2];
+  if (::pipe(out) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(out[0]);
+    std::string failure;
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) failure = "cannot drop privileges";
+    try {
+      if (failure.empty()) read();
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    if (::write(out[1], failure.data(), failure.size()) < 0) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string failure;
+  char buf[512];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) failure.append(buf, static_cast<size_t>(n));
+  ::close(out[0]);
+  ::waitpid(pid, nullptr, 0);
+  return failure;
+}
+
+// An unreadable version file or chunk names itself and the system's reason; a missing one
+// says it is missing.
+TEST_F(BootTest, UnreadableFilesNameTheFileAndTheReason) {
+  const fs::path lua = root_ / "lua";
+  WriteText(Res() / "Version.php", "142");
+  WriteText(lua / "LuaScript" / "start.lua", "return 1");
+  lua::LuaConst::luaResDir() = lua.string();
+  for (const fs::path& p : {root_, Install(), Res(), lua, lua / "LuaScript"})
+    fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
+  for (const fs::path& p : {Res() / "Version.php", lua / "LuaScript" / "start.lua"})
+    fs::permissions(p, fs::perms::none);
+  struct Case {
+    const char* name;
+    std::function<void()> read;
+    std::string failure;
+  } cases[] = {
+      {"unreadable version", [&] { ReadBootText((Res() / "Version.php").string()); },
+       "Cannot read \"" + (Res() / "Version.php").string() + "\": Permission denied"},
+      {"missing version", [&] { ReadBootText((Res() / "none.php").string()); },
+       "Could not find file \"" + (Res() / "none.php").string() + "\""},
+      {"unreadable chunk", [] { LuaResLoader().ReadFile("LuaScript/start"); },
+       "Cannot read chunk " + (lua / "LuaScript" / "start.lua").string() + ": Permission denied"},
+      {"missing chunk", [] { LuaResLoader().ReadFile("LuaScript/none"); },
+       "File Not Exists!path:" + (lua / "LuaScript" / "none.lua").string()},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FailureAsUnprivileged(c.read), c.failure) << c.name;
+  for (const fs::path& p : {Res() / "Version.php", lua / "LuaScript" / "start.lua"})
+    fs::permissions(p, fs::perms::owner_all);
+}
+
+// A resource folder the boot cannot make (a file lies in its place) stalls with the reason.
+TEST_F(BootTest, AResourceFolderThatCannotBeMadeShowsWhy) {
+  PackageArchive(std::to_string(Config::VersionCode));
+  WriteText(Res(), "not a folder");
+  engine::Debug::set_muted(true);
+  auto login = Boot();
+  RunUntilPreGame(login, 5);
+  engine::Debug::set_muted(false);
+  EXPECT_FALSE(login->func.IsAlive());
+  EXPECT_EQ(login->mText->text.rfind("Cannot prepare the resource folder " + Res().string() + "/: ", 0), 0u)
+      << login->mText->text;
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_NE(reports_[0].find(login->mText->text), std::string::npos);
+}
+
 TEST_F(BootTest, MachineInfoIsBuiltOnceAndReportsItsOwnFailure) {
   const std::string info = LoginManager::GetMachineInfo();
   EXPECT_EQ(info.rfind("Version:" + std::to_string(Config::VersionCode) + "\nResVersion:0\nPlatform:_main\ndeviceName:", 0), 0u);
+  // Present on any machine: one without a system identifier gets one kept in the persistent folder.
+  EXPECT_THAT(info, ::testing::ContainsRegex("\ndeviceUniqueIdentifier:[0-9a-f]{32}\n")) << info;
   // The telephony identifier exists only on the phone: off it the building stops there.
   EXPECT_NE(info.find("\n-------------------------\nMachineInfo Error:"), std::string::npos) << info;
   Config::ResVersionCode = 9;

@@ -27,6 +27,10 @@ class TempDir {
 
   const std::string& path() const { return path_; }
   std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+  // Sets a folder's or file's permissions (tests of unwritable folders).
+  static void Chmod(const std::filesystem::path& p, std::filesystem::perms perms) {
+    std::filesystem::permissions(p, perms, std::filesystem::perm_options::replace);
+  }
   // Writes `text` to path()/relative, making folders.
   void Write(const std::string& relative, const std::string& text) const {
     const std::filesystem::path file = std::filesystem::path(path_) / relative;

@@ -1,6 +1,13 @@
 // The content tool and the player, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -193,9 +200,145 @@ TEST_F(PlayerTest, BadArgumentsAndMissingContentAreClearErrors) {
   EXPECT_NE(Shell(std::string(KVL_BIN_DIR) + "/kvlhost").status, 0);
   EXPECT_NE(Play("--platform toaster").out.find("unknown platform"), std::string::npos);
   fs::create_directories(install_);
-  Outcome r = Play("--fast --frames 100000");  // nothing installed or packaged: the boot stalls
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("data.zip"), std::string::npos) << r.out;
+  Outcome r = Play("--fast --frames 100000");  // nothing installed or packaged
+  EXPECT_NE(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("no content in " + install_.string() + " for the desktop persona"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("kvlhost_Data/StreamingAssets/data.zip"), std::string::npos) << r.out;
 }
+
+// Reports are fire-and-forget: a report endpoint that accepts and never answers does not
+// hold the exit for the transfer's time-out (the run would be stopped long before it).
+TEST_F(PlayerTest, QuitIsNotHeldByAReportThatNeverGetsAnAnswer) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  std::ofstream(src_ / "LuaScript" / "start.lua")
+      << "function dumpstack(e) return tostring(e) end\n"
+         "function AppearEvent(o, c) if c == 6 then Application.Quit() end end\n";
+  fs::create_directories(src_ / "LuaScript" / "BeforeGame");
+  std::ofstream(src_ / "LuaScript" / "BeforeGame" / "PreGamePanel.lua")
+      << "function AppearError() print('appeared') end\nlocal n = 0\n"
+         "function Update() n = n + 1\n"
+         "  if n == 1 then error('pre-game failure') end\n"
+         "  if n == 2 then engine.SceneManagement.SceneManager.LoadSceneAsync(2) end\n"
+         "end\n";
+  ASSERT_EQ(Install().status, 0);
+  Outcome r = Shell("KVL_ERROR_COLLECT_ROOT=https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) +
+                    "/ timeout 20 " + std::string(KVL_BIN_DIR) + "/kvlhost --install " + install_.string() +
+                    " --fast --frames 1000");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("appeared"), std::string::npos) << r.out;
+  pollfd pending{listener, POLLIN, 0};
+  EXPECT_EQ(::poll(&pending, 1, 0), 1) << "the report went to the silent endpoint";
+  ::close(listener);
+}
+
+// A folder the boot cannot write: the reason shows on the status line and in the log.  Run
+// as an unprivileged user, since root writes anywhere.
+TEST_F(PlayerTest, FoldersTheBootCannotWriteSayWhy) {
+  WriteStart("function dumpstack(e) return tostring(e) end\n");
+  struct Case {
+    const char* name;
+    bool readOnlyInstall;
+    const char* folder;  // the resource folder the boot meets
+  } cases[] = {
+      {"read-only install folder", true, "res9"},  // no lock file either: the last folder
+      {"read-only resource folder", false, "res"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(install_);
+    ASSERT_EQ(Install("--first-run").status, 0);
+    if (!c.readOnlyInstall) {
+      kvl::test::TempDir::Chmod(install_, fs::perms::all);
+      fs::create_directories(install_ / "res");
+      std::ofstream(install_ / "res" / "data.zip") << "left by an earlier run";
+      kvl::test::TempDir::Chmod(install_ / "res", fs::perms::owner_read | fs::perms::owner_exec);
+    } else {
+      kvl::test::TempDir::Chmod(install_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+    kvl::test::TempDir::Chmod(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    const std::string asUser = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    Outcome r = Shell(asUser + KVL_BIN_DIR + "/kvlhost --install " + install_.string() + " --fast --frames 20");
+    const std::string why = "Cannot prepare the resource folder " + (install_ / c.folder).string() + "/: Permission denied";
+    EXPECT_NE(r.out.find("[boot] " + why), std::string::npos) << c.name << "\n" << r.out;
+    EXPECT_NE(r.out.find("[Error] " + why), std::string::npos) << c.name << "\n" << r.out;
+    kvl::test::TempDir::Chmod(install_, fs::perms::owner_all);
+    if (fs::exists(install_ / "res")) kvl::test::TempDir::Chmod(install_ / "res", fs::perms::owner_all);
+  }
+}
+
+// Each persona from a packaged install, as `kvl-content install --platform P --first-run`
+// lays it out: the first run unpacks the archive (the editor reads its project in place),
+// the second starts from the installed content.
+struct PersonaCase {
+  const char* name;
+  const char* resources;  // the installed content, relative to the install folder
+  const char* packaged;   // the packaged archive's file; "" when there is none
+  bool unpacks;
+};
+void PrintTo(const PersonaCase& c, std::ostream* os) { *os << c.name; }
+
+class PersonaRun : public PlayerTest, public ::testing::WithParamInterface<PersonaCase> {};
+
+TEST_P(PersonaRun, FirstAndSecondRunReachTheGameScene) {
+  const PersonaCase& c = GetParam();
+  WriteStart("function dumpstack(e) return tostring(e) end\n"
+             "function AppearEvent(o, c) if c == 6 then Application.Quit() end end\n"
+             "print('game started')");
+  Outcome installed = Install(std::string("--platform ") + c.name + " --first-run");
+  ASSERT_EQ(installed.status, 0) << installed.out;
+  if (*c.packaged) EXPECT_TRUE(fs::is_regular_file(install_ / c.packaged));
+  const std::string version = std::to_string(kvl::Config::VersionCode);
+  const fs::path elsewhere = root_ / "elsewhere";  // the folder the player is started in
+  fs::create_directories(elsewhere);
+  for (int run = 1; run <= 2; ++run) {
+    Outcome r = Shell("cd " + elsewhere.string() + " && " + KVL_BIN_DIR + "/kvlhost --install " + install_.string() +
+                      " --platform " + c.name + " --fast --frames 100000");
+    EXPECT_EQ(r.status, 0) << "run " << run << "\n" << r.out;
+    EXPECT_NE(r.out.find("game started"), std::string::npos) << "run " << run << "\n" << r.out;
+    const bool unpacked = r.out.find("正在初始化") != std::string::npos;
+    EXPECT_EQ(unpacked, c.unpacks && run == 1) << "run " << run << "\n" << r.out;
+    EXPECT_FALSE(fs::exists(install_ / c.resources / "data.zip"));
+    EXPECT_TRUE(fs::exists(install_ / c.resources / "lua" / "LuaScript" / "start.lua")) << "run " << run;
+    if (c.unpacks) EXPECT_EQ(ReadAll(install_ / c.resources / "Version.php"), version);
+  }
+  // Nothing of the run lands anywhere but the install folder.
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// The sample content, privacy scene to game scene, without a game server to talk to.
+TEST_P(PersonaRun, BootsTheSampleContent) {
+  const PersonaCase& c = GetParam();
+  Outcome installed = Shell(std::string(KVL_BIN_DIR) + "/kvl-content install " KVL_SOURCE_DIR "/content/demo " +
+                            install_.string() + " --platform " + c.name + " --first-run");
+  ASSERT_EQ(installed.status, 0) << installed.out;
+  Outcome r = Shell("env -u KVL_DEMO_SERVER_PORT " + std::string(KVL_BIN_DIR) + "/kvlhost --install " +
+                    install_.string() + " --platform " + c.name + " --fast --frames 20000");
+  EXPECT_EQ(r.status, 0) << r.out;
+  if (c.unpacks) EXPECT_NE(r.out.find("[pre-game] content ready"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("[script] LuaScript.start loaded"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("[Error]"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("[Exception]"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Personas, PersonaRun,
+    ::testing::Values(PersonaCase{"desktop", "res", "kvlhost_Data/StreamingAssets/data.zip", true},
+                      PersonaCase{"android", "persistent/res", "kvlhost.apk", true},
+                      PersonaCase{"iphone", "persistent/res", "kvlhost_Data/Raw/data.zip", true},
+                      PersonaCase{"editor", "Assets/Res", "", false},
+                      PersonaCase{"editor-bundles", "GameInfo/res", "Assets/StreamingAssets/data.zip", true}),
+    [](const ::testing::TestParamInfo<PersonaCase>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      return name;
+    });
 
 }  // namespace

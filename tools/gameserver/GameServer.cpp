@@ -42,8 +42,10 @@ bool GameServer::TryListen(unsigned short port) {
   auto v4 = std::make_unique<tcp::acceptor>(io_);
   v4->open(tcp::v4());
   v4->set_option(tcp::acceptor::reuse_address(true));
-  v4->bind({asio::ip::address_v4::loopback(), port});
-  v4->listen(backlog);
+  std::error_code bound;
+  v4->bind({asio::ip::address_v4::loopback(), port}, bound);
+  if (!bound) v4->listen(backlog, bound);
+  if (bound) throw std::runtime_error("cannot listen on 127.0.0.1 port " + std::to_string(port) + ": " + bound.message());
   port_ = v4->local_endpoint().port();
   acceptors_.push_back(std::move(v4));
 

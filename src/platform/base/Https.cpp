@@ -5,8 +5,13 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "platform/base/Settings.h"
 
@@ -153,6 +158,57 @@ size_t CollectBody(char* data, size_t size, size_t count, void* arg) {
   return n;
 }
 
+// ---- transfers running, and their abandonment at quit ----
+
+struct Running {
+  std::mutex m;
+  std::condition_variable idle;
+  int transfers = 0;
+  bool abandoned = false;
+  std::set<curl_socket_t> sockets;  // every socket a transfer has open
+};
+
+Running& Live() {
+  static Running* r = new Running;  // never destroyed: transfers may run at exit
+  return *r;
+}
+
+bool Abandoned() {
+  std::lock_guard lock(Live().m);
+  return Live().abandoned;
+}
+
+// Counts a transfer for as long as it runs.
+struct RunningTransfer {
+  RunningTransfer() {
+    std::lock_guard lock(Live().m);
+    ++Live().transfers;
+  }
+  ~RunningTransfer() {
+    std::lock_guard lock(Live().m);
+    if (--Live().transfers == 0) Live().idle.notify_all();
+  }
+};
+
+curl_socket_t OpenSocket(void*, curlsocktype, curl_sockaddr* address) {
+  std::lock_guard lock(Live().m);
+  if (Live().abandoned) return CURL_SOCKET_BAD;
+  const curl_socket_t fd = ::socket(address->family, address->socktype, address->protocol);
+  if (fd != CURL_SOCKET_BAD) Live().sockets.insert(fd);
+  return fd;
+}
+
+int CloseSocket(void*, curl_socket_t fd) {
+  {
+    std::lock_guard lock(Live().m);
+    Live().sockets.erase(fd);
+  }
+  return ::close(fd);
+}
+
+// Also ends transfers between socket reads (name look-up, waits).
+int CheckAbandoned(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return Abandoned() ? 1 : 0; }
+
 // ---- transfers ----
 
 void GlobalInit() {
@@ -199,11 +255,16 @@ void Configure(CURL* curl, const std::string& url, const HttpsOptions& options, 
   if (!options.caFile.empty()) set(CURLOPT_CAINFO, options.caFile.c_str());
   set(CURLOPT_WRITEFUNCTION, CollectBody);
   set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
+  set(CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+  set(CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+  set(CURLOPT_XFERINFOFUNCTION, CheckAbandoned);
+  set(CURLOPT_NOPROGRESS, 0L);
 }
 
 HttpResponse Perform(CURL* curl, Transfer& transfer, const char* errors, const std::string& url) {
   CURLcode rc = curl_easy_perform(curl);
   if (rc != CURLE_OK) {
+    if (Abandoned()) throw HttpsError("HTTPS request to " + url + " abandoned at quit", rc, false);
     std::string detail = *errors ? errors : curl_easy_strerror(rc);
     if (transfer.bodyTooLong) detail = "answer longer than the allowed size";
     if (transfer.extraCaFailed)
@@ -237,6 +298,8 @@ std::string FormBody(CURL* curl, const std::vector<std::pair<std::string, std::s
 template <class Extra>
 HttpResponse Request(const std::string& url, const HttpsOptions& options, Extra&& extra) {
   GlobalInit();
+  RunningTransfer running;
+  if (Abandoned()) throw HttpsError("HTTPS request to " + url + " abandoned at quit", CURLE_ABORTED_BY_CALLBACK, false);
   Transfer transfer;
   transfer.host = HostOf(url);
   transfer.maxBody = options.maxBodyBytes;
@@ -265,5 +328,19 @@ HttpResponse HttpsPostForm(const std::string& url, const std::vector<std::pair<s
 }
 
 void InitHttpsClient() { GlobalInit(); }
+
+void AbandonTransfers(std::chrono::milliseconds grace) {
+  Running& r = Live();
+  std::unique_lock lock(r.m);
+  r.idle.wait_for(lock, grace, [&] { return r.transfers == 0; });
+  r.abandoned = true;
+  // Wakes every transfer waiting on its socket; it then fails at once.
+  for (curl_socket_t fd : r.sockets) ::shutdown(fd, SHUT_RDWR);
+}
+
+void ResumeTransfersForTest() {
+  std::lock_guard lock(Live().m);
+  Live().abandoned = false;
+}
 
 }  // namespace kvl::base

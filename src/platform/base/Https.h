@@ -6,6 +6,7 @@
 // configured ones, e.g. a test server's own certificate; a file that cannot be read fails
 // every request.
 // Only https URLs are fetched, also on redirects.  Any thread may call these functions.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -71,6 +72,13 @@ class HttpsError : public std::runtime_error {
 // it first, on its main thread, so the library's exit-time clean-up runs after every
 // worker that may still be transferring has been joined.
 void InitHttpsClient();
+
+// Quitting: waits until no transfer runs, for at most `grace`, then abandons those still
+// running (their requests fail at once with "abandoned at quit"); every transfer started
+// afterwards fails the same way.  Nothing holds a quit longer than the grace.
+void AbandonTransfers(std::chrono::milliseconds grace);
+// Tests: transfers may run again.
+void ResumeTransfersForTest();
 
 // Throws HttpsError when the transfer fails (any HTTP status is a response).
 HttpResponse HttpsGet(const std::string& url, const HttpsOptions& options = {});

@@ -128,6 +128,9 @@ std::shared_ptr<AssetBundleCreateRequest> AssetBundle::LoadFromFileAsync(const s
   Schedule([request, data, path] {
     try {
       request->bundle_ = std::make_shared<AssetBundle>(FileName(path), data.get());
+    } catch (const MissingBundleError& e) {
+      request->error_ = e.what();
+      Debug::LogWarning(request->error_);
     } catch (const std::exception& e) {
       request->error_ = e.what();
       Debug::LogError(request->error_);

@@ -149,7 +149,8 @@ std::uint32_t BodyCrc(std::span<const std::uint8_t> bytes, std::string_view sour
 
 std::vector<std::uint8_t> ReadFrom(const std::string& path, std::uint64_t offset) {
   std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) Fail(path, "no bundle file there");
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+    throw MissingBundleError((path.empty() ? std::string("(empty path)") : path) + ": no bundle file there");
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) Fail(path, "cannot open bundle file");
   const auto size = static_cast<std::uint64_t>(in.tellg());

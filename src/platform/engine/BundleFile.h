@@ -39,6 +39,13 @@ class BundleError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// No bundle file at the path: an ordinary outcome (content not downloaded yet), which the
+// asynchronous load reports as a warning rather than as damaged content.
+class MissingBundleError : public BundleError {
+ public:
+  using BundleError::BundleError;
+};
+
 enum class BundleEntryKind : std::uint8_t { Text = 1, Manifest = 2, Scene = 3 };
 
 struct BundleEntry {

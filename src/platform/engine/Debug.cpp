@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace kvl::engine {
@@ -14,13 +16,23 @@ namespace {
 struct HookRecord {
   HookId id;
   LogHook fn;
+  bool mainThread = false;
   std::atomic<bool> removed{false};
+};
+
+struct QueuedLine {
+  std::string message, stack;
+  LogType type;
 };
 
 struct LogState {
   std::mutex hooksMutex;
   std::vector<std::shared_ptr<HookRecord>> hooks;
   HookId nextId = 1;
+  std::mutex queueMutex;
+  std::deque<QueuedLine> queued;  // lines from other threads, for the main-thread hooks
+  std::mutex mainMutex;
+  std::thread::id mainThread;     // default: none
   std::mutex printMutex;
   std::atomic<bool> muted{false};
   std::atomic<bool> enabled{true};
@@ -57,13 +69,64 @@ void CallHook(HookRecord& h, const std::string& message, const std::string& stac
   }
 }
 
+bool OnMainThread(bool& haveMain) {
+  LogState& s = State();
+  std::lock_guard lock(s.mainMutex);
+  haveMain = s.mainThread != std::thread::id();
+  return s.mainThread == std::this_thread::get_id();
+}
+
+// Hooks of one kind (main-thread or not) in the list order.
+void CallHooks(const std::vector<std::shared_ptr<HookRecord>>& hooks, bool mainThread, const std::string& message,
+               const std::string& stack, LogType type) {
+  ++tHookDepth;
+  for (const auto& h : hooks)
+    if (h->mainThread == mainThread && !h->removed.load()) CallHook(*h, message, stack, type);
+  --tHookDepth;
+}
+
+void DeliverQueued() {
+  LogState& s = State();
+  for (;;) {
+    QueuedLine line;
+    {
+      std::lock_guard lock(s.queueMutex);
+      if (s.queued.empty()) return;
+      line = std::move(s.queued.front());
+      s.queued.pop_front();
+    }
+    CallHooks(SnapshotHooks(), true, line.message, line.stack, line.type);
+  }
+}
+
 void DeliverToHooks(const std::string& message, const std::string& stack, LogType type) {
   auto hooks = SnapshotHooks();
   if (hooks.empty()) return;
-  ++tHookDepth;
-  for (const auto& h : hooks)
-    if (!h->removed.load()) CallHook(*h, message, stack, type);
-  --tHookDepth;
+  const bool anyMain = std::any_of(hooks.begin(), hooks.end(), [](const auto& h) { return h->mainThread; });
+  bool haveMain = false;
+  const bool here = !anyMain || OnMainThread(haveMain) || !haveMain;
+  if (!here) {  // queued before the other hooks hear of it, so that the next frame surely sees it
+    LogState& s = State();
+    std::lock_guard lock(s.queueMutex);
+    s.queued.push_back({message, stack, type});
+  }
+  CallHooks(hooks, false, message, stack, type);
+  if (anyMain && here) {
+    DeliverQueued();  // what other threads wrote before comes first
+    CallHooks(SnapshotHooks(), true, message, stack, type);
+  }
+}
+
+HookId AddHook(LogHook hook, bool mainThread) {
+  if (!hook) return 0;
+  LogState& s = State();
+  std::lock_guard lock(s.hooksMutex);
+  auto rec = std::make_shared<HookRecord>();
+  rec->id = s.nextId++;
+  rec->fn = std::move(hook);
+  rec->mainThread = mainThread;
+  s.hooks.push_back(rec);
+  return rec->id;
 }
 
 }  // namespace
@@ -100,15 +163,26 @@ void Debug::Write(LogType type, std::string_view message, std::string_view stack
   if (tHookDepth == 0) DeliverToHooks(msg, std::string(stackTrace), type);
 }
 
-HookId Debug::AddLogHook(LogHook hook) {
-  if (!hook) return 0;
-  LogState& s = State();
-  std::lock_guard lock(s.hooksMutex);
-  auto rec = std::make_shared<HookRecord>();
-  rec->id = s.nextId++;
-  rec->fn = std::move(hook);
-  s.hooks.push_back(rec);
-  return rec->id;
+HookId Debug::AddLogHook(LogHook hook) { return AddHook(std::move(hook), false); }
+HookId Debug::AddMainThreadLogHook(LogHook hook) { return AddHook(std::move(hook), true); }
+
+void Debug::SetMainThread() {
+  std::lock_guard lock(State().mainMutex);
+  State().mainThread = std::this_thread::get_id();
+}
+
+void Debug::ClearMainThread() {
+  {
+    std::lock_guard lock(State().mainMutex);
+    State().mainThread = {};
+  }
+  std::lock_guard lock(State().queueMutex);
+  State().queued.clear();
+}
+
+void Debug::DeliverQueuedLines() {
+  bool haveMain = false;
+  if (OnMainThread(haveMain) && tHookDepth == 0) DeliverQueued();
 }
 
 void Debug::RemoveLogHook(HookId id) {

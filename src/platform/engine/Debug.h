@@ -8,6 +8,11 @@
 //   set_logEnabled(false) turns the logger off: log calls write nothing anywhere.
 // Neither is reset by Player::Reset().
 //
+// Main-thread hooks (AddMainThreadLogHook) run only on the engine's main thread, the thread
+// that runs the frames: a line written there reaches them at once; a line written on any
+// other thread waits and reaches them at the next frame step (DeliverQueuedLines), lines
+// in the order they were written.  Without a main thread (no player) they run at once.
+//
 // Hooks see a snapshot of the list taken when the line is written: a hook added while a
 // line is delivered first sees the next line; a hook removed meanwhile is not called
 // again once RemoveLogHook() has returned on that thread.  A hook that throws is
@@ -41,10 +46,18 @@ class Debug {
   static void Write(LogType type, std::string_view message);
   static void Write(LogType type, std::string_view message, std::string_view stackTrace);
 
+  // A hook that runs on the thread that writes the line.
   static HookId AddLogHook(LogHook hook);
+  static HookId AddMainThreadLogHook(LogHook hook);
   static void RemoveLogHook(HookId id);
   static void ClearLogHooks();
   static std::size_t logHookCount();
+
+  // The player marks its thread as the main thread, and hands the lines written elsewhere
+  // to the main-thread hooks at the start of every frame.
+  static void SetMainThread();
+  static void ClearMainThread();
+  static void DeliverQueuedLines();
 
   static bool muted();
   static void set_muted(bool muted);

@@ -80,12 +80,14 @@ Player::Player(PlayerOptions options) : options_(std::move(options)) {
   if (gCurrent) throw std::logic_error("a Player already exists; only one may run at a time");
   Reset();
   gCurrent = this;
+  Debug::SetMainThread();
 }
 
 Player::~Player() {
   if (!inFrame_) Shutdown();
   gCurrent = nullptr;
   Reset();
+  Debug::ClearMainThread();
 }
 
 Player* Player::Current() { return gCurrent; }
@@ -123,6 +125,7 @@ void Player::RunFrame() {
     }
   } guard{*this};
   BeginFrameTime(NextDelta());
+  Debug::DeliverQueuedLines();  // lines written off the main thread since the last frame
   BeginFrameEvents();
   TheWorld().inStep = true;
   RunSteps();

@@ -7,6 +7,7 @@
 // A frame, RunFrame():
 //   1. time advances (virtual clock: a fixed delta; else the real time since the last
 //      frame, clamped to Time::maximumDeltaTime())
+//      then the log lines written off the main thread reach the main-thread log hooks
 //   2. pending asynchronous scene loads complete
 //   3. Start of components waiting for it
 //   4. mouse events on colliders (OnMouseDown/OnMouseUp, Physics.h)

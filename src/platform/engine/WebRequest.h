@@ -1,7 +1,8 @@
 #pragma once
 // Web requests: GET and form POST, sent on a worker and polled from the main thread.
 // URLs: "https://..." through the base HTTPS client (with its certificate checks);
-// "file://PATH" and plain paths are read from disk.  Any other scheme fails: plain
+// "file://PATH" and plain paths are read from disk; "jar:file://PACKAGE!/ENTRY" reads one
+// entry of a zip package (an installed app's own assets).  Any other scheme fails: plain
 // http is never used, so nothing a request carries travels in the clear.
 #include <atomic>
 #include <cstdint>

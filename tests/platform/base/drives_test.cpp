@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "support/TempDir.h"
+
 namespace kvl::base {
 namespace {
 
@@ -37,17 +39,13 @@ TEST(Drives, RootOfPathIsTheDeepestMountAboveIt) {
   EXPECT_EQ(DriveRootOf("/x", {}), "/");
 }
 
-TEST(Drives, ListsThisMachinesDrivesWithFreeSpace) {
-  auto drives = ListDrives();
-  ASSERT_FALSE(drives.empty());
-  bool haveRoot = false;
-  for (const Drive& d : drives) {
-    EXPECT_EQ(d.rootPath.front(), '/') << d.rootPath;
-    haveRoot = haveRoot || d.rootPath == "/";
-  }
-  EXPECT_TRUE(haveRoot);
-  EXPECT_GT(AvailableFreeSpace("/"), 0u);
-  EXPECT_THROW(AvailableFreeSpace("/no/such/folder/kvl"), std::system_error);
+// Whatever the machine mounts (a chroot's table may hold no root at all): the table reads,
+// and any folder's own file system answers for its free space.
+TEST(Drives, ReadsTheTableAndTheFreeSpaceOfAnyFolder) {
+  for (const Drive& d : ListDrives()) EXPECT_EQ(d.rootPath.front(), '/') << d.rootPath;
+  test::TempDir tmp("kvl-drives");
+  EXPECT_NO_THROW(AvailableFreeSpace(tmp.path()));
+  EXPECT_THROW(AvailableFreeSpace(tmp / "no/such/folder"), std::system_error);
 }
 
 }  // namespace

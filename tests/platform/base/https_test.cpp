@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/base/TlsTestServer.h"
 #include "support/TempDir.h"
@@ -211,6 +212,38 @@ TEST_F(HttpsTest, OverlongAnswerFails) {
   HttpsOptions options = Trusting();
   options.maxBodyBytes = 4;
   EXPECT_THROW(HttpsGet(server.Url("127.0.0.1", "/long"), options), HttpsError);
+}
+
+// A server that accepts and never answers holds a transfer for its whole time-out; at quit
+// it is abandoned instead, and later transfers fail at once.
+TEST_F(HttpsTest, QuitAbandonsATransferThatNeverGetsAnAnswer) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const std::string url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/report";
+
+  std::string failure;
+  std::thread transfer([&] {
+    try {
+      HttpsPostForm(url, {{"errorInfo", "x"}}, Trusting());
+    } catch (const HttpsError& e) {
+      failure = e.what();
+    }
+  });
+  pollfd pending{listener, POLLIN, 0};
+  ASSERT_EQ(::poll(&pending, 1, -1), 1);  // the transfer has connected and waits for its answer
+  AbandonTransfers(std::chrono::milliseconds(0));
+  transfer.join();
+  EXPECT_EQ(failure, "HTTPS request to " + url + " abandoned at quit");
+  EXPECT_THAT([&] { HttpsGet(url, Trusting()); },
+              ::testing::ThrowsMessage<HttpsError>(::testing::HasSubstr("abandoned at quit")));
+  ResumeTransfersForTest();
+  ::close(listener);
 }
 
 }  // namespace

@@ -136,5 +136,32 @@ TEST_F(Log, SafeFromManyThreads) {
   EXPECT_EQ(Debug::logHookCount(), 1u);
 }
 
+// Lines from a worker wait for the player's next frame, then reach the main-thread hooks on
+// the main thread in the order written; a line written on the main thread follows them.
+TEST_F(Log, MainThreadHooksGetWorkerLinesAtTheNextFrameInOrder) {
+  Player player({.virtualClock = true});
+  const auto mainThread = std::this_thread::get_id();
+  std::vector<std::string> seen;
+  bool offMain = false;
+  Debug::AddMainThreadLogHook([&](const std::string& m, const std::string&, LogType) {
+    offMain = offMain || std::this_thread::get_id() != mainThread;
+    seen.push_back(m);
+  });
+  std::atomic<int> anyThread{0};
+  Debug::AddLogHook([&](const std::string&, const std::string&, LogType) { ++anyThread; });
+  std::thread worker([] {
+    for (const char* m : {"w1", "w2", "w3"}) Debug::LogError(m);
+  });
+  worker.join();
+  EXPECT_EQ(anyThread.load(), 3);  // ordinary hooks run on the writing thread
+  EXPECT_TRUE(seen.empty());
+  player.RunFrame();
+  EXPECT_THAT(seen, ElementsAre("w1", "w2", "w3"));
+  std::thread([] { Debug::LogError("w4"); }).join();
+  Debug::Log("main");
+  EXPECT_THAT(seen, ElementsAre("w1", "w2", "w3", "w4", "main"));
+  EXPECT_FALSE(offMain);
+}
+
 }  // namespace
 }  // namespace kvl::engine::test
