@@ -19,18 +19,29 @@ cleanup() {
 trap cleanup EXIT
 
 # The install folder is made afresh; refuse to wipe a folder that is not one.
-if [ -n "$(ls -A "$INSTALL" 2>/dev/null)" ] && [ ! -d "$INSTALL/kvlhost_Data" ]; then
+if [ -n "$(ls -A "$INSTALL" 2>/dev/null)" ] && [ ! -e "$INSTALL/kvlhost_Data" ] && [ ! -e "$INSTALL/kvlhost.apk" ] &&
+  [ ! -d "$INSTALL/Assets" ]; then
   echo "demo.sh: $INSTALL is not an install folder; not replacing it" >&2
   exit 2
 fi
 rm -rf "$INSTALL"
 # The content is laid out for the persona the player presents (--platform P).
-PLATFORM=(); args=("$@")
+PERSONA=desktop; args=("$@")
 for ((i = 0; i < ${#args[@]}; i++)); do
-  [ "${args[i]}" = --platform ] && [ $((i + 1)) -lt ${#args[@]} ] && PLATFORM=(--platform "${args[i + 1]}")
+  [ "${args[i]}" = --platform ] && [ $((i + 1)) -lt ${#args[@]} ] && PERSONA=${args[i + 1]}
 done
-"$BIN/kvl-content" install content/demo "$INSTALL" "${PLATFORM[@]}" --first-run
-"$BIN/kvl-content" bundle content/demo/bundles "$INSTALL/kvlhost_Data/StreamingAssets" >/dev/null
+"$BIN/kvl-content" install content/demo "$INSTALL" --platform "$PERSONA" --first-run
+# The sample's asset bundles go with the packaged content, where each persona's engine
+# finds its streaming assets (inside the package on Android).
+case "$PERSONA" in
+  android)
+    "$BIN/kvl-content" bundle content/demo/bundles "$WORK/package/assets" --platform Android >/dev/null
+    APK=$(cd "$INSTALL" && pwd)/kvlhost.apk
+    (cd "$WORK/package" && zip -q -r "$APK" assets) ;;
+  iphone) "$BIN/kvl-content" bundle content/demo/bundles "$INSTALL/kvlhost_Data/Raw" --platform IOS >/dev/null ;;
+  editor|editor-bundles) "$BIN/kvl-content" bundle content/demo/bundles "$INSTALL/Assets/StreamingAssets" >/dev/null ;;
+  *) "$BIN/kvl-content" bundle content/demo/bundles "$INSTALL/kvlhost_Data/StreamingAssets" >/dev/null ;;
+esac
 
 # Waits for "listening <port>" in file $1 and prints the port.
 port_of() {

@@ -294,7 +294,9 @@ TEST_P(PersonaRun, FirstAndSecondRunReachTheGameScene) {
              "print('game started')");
   Outcome installed = Install(std::string("--platform ") + c.name + " --first-run");
   ASSERT_EQ(installed.status, 0) << installed.out;
-  if (*c.packaged) EXPECT_TRUE(fs::is_regular_file(install_ / c.packaged));
+  if (*c.packaged) {
+    EXPECT_TRUE(fs::is_regular_file(install_ / c.packaged));
+  }
   const std::string version = std::to_string(kvl::Config::VersionCode);
   const fs::path elsewhere = root_ / "elsewhere";  // the folder the player is started in
   fs::create_directories(elsewhere);
@@ -307,24 +309,32 @@ TEST_P(PersonaRun, FirstAndSecondRunReachTheGameScene) {
     EXPECT_EQ(unpacked, c.unpacks && run == 1) << "run " << run << "\n" << r.out;
     EXPECT_FALSE(fs::exists(install_ / c.resources / "data.zip"));
     EXPECT_TRUE(fs::exists(install_ / c.resources / "lua" / "LuaScript" / "start.lua")) << "run " << run;
-    if (c.unpacks) EXPECT_EQ(ReadAll(install_ / c.resources / "Version.php"), version);
+    if (c.unpacks) {
+      EXPECT_EQ(ReadAll(install_ / c.resources / "Version.php"), version);
+    }
   }
   // Nothing of the run lands anywhere but the install folder.
   EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
-// The sample content, privacy scene to game scene, without a game server to talk to.
-TEST_P(PersonaRun, BootsTheSampleContent) {
+// The sample game under each persona, as a user runs it (scripts/demo.sh with the test
+// game server and the notice endpoint): privacy scene to game scene, every stage passing
+// or, where the persona runs no such subsystem (the editors), skipped for that reason.
+TEST_P(PersonaRun, PlaysTheSampleGame) {
   const PersonaCase& c = GetParam();
-  Outcome installed = Shell(std::string(KVL_BIN_DIR) + "/kvl-content install " KVL_SOURCE_DIR "/content/demo " +
-                            install_.string() + " --platform " + c.name + " --first-run");
-  ASSERT_EQ(installed.status, 0) << installed.out;
-  Outcome r = Shell("env -u KVL_DEMO_SERVER_PORT " + std::string(KVL_BIN_DIR) + "/kvlhost --install " +
-                    install_.string() + " --platform " + c.name + " --fast --frames 20000");
+  const std::string build = fs::absolute(fs::path(KVL_BIN_DIR).parent_path()).string();
+  Outcome r = Shell("BUILD_DIR=" + build + " DEMO_DIR=" + install_.string() + " " KVL_SOURCE_DIR +
+                    "/scripts/demo.sh --fast --platform " + c.name);
   EXPECT_EQ(r.status, 0) << r.out;
-  if (c.unpacks) EXPECT_NE(r.out.find("[pre-game] content ready"), std::string::npos) << r.out;
+  if (c.unpacks) {
+    EXPECT_NE(r.out.find("正在初始化"), std::string::npos) << r.out;
+  }
   EXPECT_NE(r.out.find("[script] LuaScript.start loaded"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("[Error]"), std::string::npos) << r.out;
+  const size_t summary = r.out.rfind("[demo] summary: ");
+  ASSERT_NE(summary, std::string::npos) << r.out;
+  const std::string line = r.out.substr(summary, r.out.find('\n', summary) - summary);
+  EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+  EXPECT_EQ(line.find("not run"), std::string::npos) << line;
   EXPECT_EQ(r.out.find("[Exception]"), std::string::npos) << r.out;
 }
 

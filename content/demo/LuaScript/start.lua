@@ -32,6 +32,16 @@ function AppearEvent(obj, code, ...)
 end
 
 print("[script] LuaScript.start loaded (" .. _VERSION .. ", " .. (jit and jit.version or "no jit") .. ")")
+if not Trace.TakePreGame() then
+  -- Only an editor run without bundles skips the boot's pre-game scripts.
+  for _, stage in ipairs({ "notice", "bundle" }) do
+    if Application.isEditor then
+      Trace.Skip(stage, "an editor run without bundles goes straight to the game scene")
+    else
+      Trace.Fail(stage, "the pre-game scripts never ran")
+    end
+  end
+end
 local Services = require "LuaScript.Demo.Services"
 local Sea = require "LuaScript.Demo.Sea"
 local built, scene = pcall(Sea.Build)

@@ -9,9 +9,28 @@
 #include <limits>
 #include <unordered_set>
 
+#include "platform/engine/PackageFile.h"
+
 namespace kvl::engine::bundle_file {
 
 namespace {
+
+// A bundle packaged with the app, read from its package entry.
+std::vector<std::uint8_t> ReadFromPackage(const std::string& url, std::uint64_t offset) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadPackageEntry(url);
+  } catch (const MissingPackageEntry& e) {
+    throw MissingBundleError(url + ": no bundle file there (" + e.what() + ")");
+  } catch (const std::runtime_error& e) {
+    throw BundleError(url + ": " + e.what());
+  }
+  if (offset > bytes.size())
+    throw BundleError(url + ": offset " + std::to_string(offset) + " is beyond the end of the file (" +
+                      std::to_string(bytes.size()) + " bytes)");
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+  return bytes;
+}
 
 constexpr char kMagic[4] = {'K', 'V', 'A', 'B'};
 constexpr std::uint16_t kStreamedSceneFlag = 1;
@@ -148,6 +167,7 @@ std::uint32_t BodyCrc(std::span<const std::uint8_t> bytes, std::string_view sour
 }
 
 std::vector<std::uint8_t> ReadFrom(const std::string& path, std::uint64_t offset) {
+  if (IsPackageUrl(path)) return ReadFromPackage(path, offset);
   std::error_code ec;
   if (path.empty() || !std::filesystem::is_regular_file(path, ec))
     throw MissingBundleError((path.empty() ? std::string("(empty path)") : path) + ": no bundle file there");

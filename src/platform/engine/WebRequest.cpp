@@ -1,8 +1,5 @@
 #include "platform/engine/WebRequest.h"
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -11,6 +8,7 @@
 
 #include "platform/base/Https.h"
 #include "platform/base/ThreadPool.h"
+#include "platform/engine/PackageFile.h"
 
 namespace kvl::engine {
 
@@ -24,38 +22,6 @@ std::vector<uint8_t> ReadLocal(const std::string& path) {
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error("Cannot read " + path);
   return bytes;
-}
-
-constexpr const char* kJarScheme = "jar:file://";
-
-// "jar:file://PACKAGE!/ENTRY": one entry of a zip package, as an installed app reads its own assets.
-std::vector<uint8_t> ReadJarEntry(const std::string& url) {
-  const std::string rest = url.substr(std::strlen(kJarScheme));
-  const std::size_t bang = rest.find("!/");
-  if (bang == std::string::npos || bang == 0 || bang + 2 == rest.size())
-    throw std::runtime_error("Malformed jar URL: " + url);
-  const std::string package = rest.substr(0, bang), entry = rest.substr(bang + 2);
-  std::ifstream probe(package, std::ios::binary);
-  if (!probe) throw std::runtime_error("Cannot open " + package + ": " + std::strerror(errno));
-  probe.close();
-  std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), &archive_read_free);
-  archive_read_support_format_zip(a.get());
-  if (archive_read_open_filename(a.get(), package.c_str(), 64 * 1024) != ARCHIVE_OK)
-    throw std::runtime_error("Cannot read package " + package + ": " + archive_error_string(a.get()));
-  archive_entry* e = nullptr;
-  int rc;
-  while ((rc = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK) {
-    if (entry != archive_entry_pathname(e)) continue;
-    std::vector<uint8_t> bytes;
-    uint8_t buf[64 * 1024];
-    la_ssize_t n;
-    while ((n = archive_read_data(a.get(), buf, sizeof buf)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    if (n < 0) throw std::runtime_error("Cannot read " + entry + " in " + package + ": " + archive_error_string(a.get()));
-    return bytes;
-  }
-  if (rc != ARCHIVE_EOF)
-    throw std::runtime_error("Cannot read package " + package + ": " + archive_error_string(a.get()));
-  throw std::runtime_error("Cannot find " + entry + " in " + package);
 }
 
 }  // namespace
@@ -86,8 +52,8 @@ void WebRequest::Run() {
       code = r.status;
       data.assign(r.body.begin(), r.body.end());
       if (code >= 400) error = "HTTP/1.1 " + std::to_string(code);
-    } else if (StartsWith(url_, kJarScheme)) {
-      data = ReadJarEntry(url_);
+    } else if (IsPackageUrl(url_)) {
+      data = ReadPackageEntry(url_);
       code = 200;
     } else if (StartsWith(url_, "file://")) {
       data = ReadLocal(url_.substr(7));

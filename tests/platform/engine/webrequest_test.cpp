@@ -1,4 +1,5 @@
-// The web request's local reads: plain paths, file:// and entries of a zip package.
+// Entries of a zip package (an installed app's own assets) read by the web request and
+// by the bundle reader, and the web request's other local reads.
 #include <gtest/gtest.h>
 
 #include <archive.h>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/BundleFile.h"
 #include "platform/engine/WebRequest.h"
 #include "support/TempDir.h"
 
@@ -72,6 +74,26 @@ TEST(WebRequestJar, APackageThatIsNoArchiveIsAReadError) {
   tmp.Write("app.apk", "not a zip at all");
   auto r = Fetch("jar:file://" + tmp / "app.apk" + "!/assets/data.zip");
   EXPECT_NE(r->error().find("Cannot read package " + tmp / "app.apk"), std::string::npos) << r->error();
+}
+
+// Bundles packaged with an Android app are read from the package; a missing one is the
+// reader's "missing bundle" (a warning for the boot), a bad offset a plain bundle error.
+TEST(BundleFromPackage, ReadsTheEntryFromItsOffset) {
+  test::TempDir tmp("kvl-jar");
+  const std::string package = tmp / "app.apk";
+  WritePackage(package, {{"assets/demo/harbour", "fillerKVAB..."}});
+  const std::string url = "jar:file://" + package + "!/assets/demo/harbour";
+  const std::vector<std::uint8_t> bytes = bundle_file::ReadFrom(url, 6);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "KVAB...");
+  EXPECT_THROW(bundle_file::ReadFrom("jar:file://" + package + "!/assets/demo/none", 0), MissingBundleError);
+  try {
+    bundle_file::ReadFrom(url, 100);
+    ADD_FAILURE() << "no error";
+  } catch (const MissingBundleError&) {
+    ADD_FAILURE() << "a bad offset is not a missing bundle";
+  } catch (const BundleError& e) {
+    EXPECT_NE(std::string(e.what()).find("offset 100 is beyond the end"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ function Update()
   if leaving then return end
   frames = frames + 1
   if frames == 1 then
-    Trace.Reset()
+    Trace.Reset(true)
     Stages.Add(bundle)
     Stages.Add(notice)
   end

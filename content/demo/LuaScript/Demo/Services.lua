@@ -2,10 +2,13 @@
 -- purchase starts once the player is signed in.
 local SDKLogin, SDKLoginFailed, SDKPay, SDKPayFailed = 57, 59, 1096, 137
 local PRODUCT = "com.trmo.bqsn_33diamond"
+-- Inside the engine's editor the platform services never start, and the facade says so.
+local NO_SERVICES = "ApiManager has not started"
 
 local purchase = {
   name = "purchase",
   step = function(self)
+    if self.skipped then return "skipped", self.skipped end
     if self.failure then return false, self.failure end
     if self.receipt then
       if self.receipt == "" then return false, "an empty receipt" end
@@ -21,9 +24,14 @@ local purchase = {
 local signIn = {
   name = "sign-in",
   start = function(self)
-    channelsdk.ChannelSdk.getInstance():login("Anonymously", "")
+    local ok, err = pcall(function() channelsdk.ChannelSdk.getInstance():login("Anonymously", "") end)
+    if ok then return end
+    if not (Application.isEditor and tostring(err):find(NO_SERVICES, 1, true)) then error(err, 0) end
+    self.skipped = "the editor starts no platform services (login: " .. NO_SERVICES .. ")"
+    purchase.skipped = "the editor starts no platform services"
   end,
   step = function(self)
+    if self.skipped then return "skipped", self.skipped end
     if self.failure then
       purchase.failure = "no purchase without a sign-in"
       return false, self.failure

@@ -1,6 +1,7 @@
 -- Runs the sample's stages side by side.  A stage is a table with a name and a function
 -- step(frame) called every frame, which returns nothing while the stage goes on, or
--- true and a detail text when it passed, or false and the reason when it failed.  A stage
+-- true and a detail text when it passed, false and the reason when it failed, or
+-- "skipped" and the reason when this persona does not run its subsystem.  A stage
 -- may also handle AppearEvent codes (on[code] = function(obj, ...)).
 local Trace = require "LuaScript.Demo.Trace"
 
@@ -10,7 +11,9 @@ local WALL_SECONDS = 20  -- a stage that waits longer than this for the outside 
 
 local function finish(stage, ok, text)
   stage.done = true
-  if ok then Trace.Pass(stage.name, text) else Trace.Fail(stage.name, text) end
+  if ok == "skipped" then Trace.Skip(stage.name, text)
+  elseif ok then Trace.Pass(stage.name, text)
+  else Trace.Fail(stage.name, text) end
 end
 
 function Stages.Add(stage)

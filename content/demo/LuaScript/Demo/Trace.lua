@@ -8,9 +8,22 @@ Trace.STAGES = { "notice", "bundle", "camera", "reflection", "seagull", "fish", 
 
 local function key(stage) return "demo.stage." .. stage end
 
--- Forgets the results of an earlier run.
-function Trace.Reset()
+local PRE_GAME = "demo.pre-game"
+
+-- Forgets the results of an earlier run (preferences are kept across runs).  The
+-- pre-game scripts start a run with `fromPreGame`, so the game scripts know that the
+-- results they find are this run's.
+function Trace.Reset(fromPreGame)
   for _, stage in ipairs(Trace.STAGES) do PlayerPrefs.DeleteKey(key(stage)) end
+  if fromPreGame then PlayerPrefs.SetString(PRE_GAME, "ran") else PlayerPrefs.DeleteKey(PRE_GAME) end
+end
+
+-- In the game scripts: true when the pre-game scripts of this run recorded their stages;
+-- otherwise (an editor run without bundles goes straight to the game scene) starts afresh.
+function Trace.TakePreGame()
+  local ran = PlayerPrefs.GetString(PRE_GAME, "") == "ran"
+  if ran then PlayerPrefs.DeleteKey(PRE_GAME) else Trace.Reset() end
+  return ran
 end
 
 function Trace.Result(stage)
@@ -33,18 +46,26 @@ function Trace.Fail(stage, why)
   report(stage, "failed (" .. why .. ")", "FAILED: " .. why)
 end
 
--- The last line of a run; true when every stage passed.
+-- A stage whose subsystem this persona does not run, checked to be so.
+function Trace.Skip(stage, why)
+  report(stage, "skipped (" .. why .. ")", "skipped: " .. why)
+end
+
+-- The last line of a run; true when every stage passed or was skipped.
 function Trace.Summary()
-  local parts, passed = {}, 0
+  local parts, passed, skipped = {}, 0, 0
   for _, stage in ipairs(Trace.STAGES) do
     local r = Trace.Result(stage)
     if r == "" then r = "not run" end
     if r == "ok" then passed = passed + 1 end
+    if r:sub(1, 7) == "skipped" then skipped = skipped + 1 end
     parts[#parts + 1] = stage .. " " .. r
   end
-  print(string.format("[demo] summary: %d of %d stages ok: %s", passed, #Trace.STAGES, table.concat(parts, ", ")))
+  local counts = string.format("%d of %d stages ok", passed, #Trace.STAGES)
+  if skipped > 0 then counts = counts .. string.format(", %d skipped", skipped) end
+  print(string.format("[demo] summary: %s: %s", counts, table.concat(parts, ", ")))
   io.stdout:flush()
-  return passed == #Trace.STAGES
+  return passed + skipped == #Trace.STAGES
 end
 
 return Trace
