@@ -122,7 +122,7 @@ sdk::PurchaseProcessingResult ApiManager::ProcessPurchase(const sdk::PurchaseEve
   if (!product) return sdk::PurchaseProcessingResult::Complete;  // nothing to hand over
   Debug::Log("ProcessPurchase. Unrecognized product: '" + product->definition().id + "'");  // never the receipt
   std::weak_ptr<sdk::StoreController> controller = Controller();
-  AppearEventRef::SendKept(LuaEventType::SDKPay, {product->receipt()}, [controller, product] {
+  AppearEventRef::Send(LuaEventType::SDKPay, {product->receipt()}, [controller, product] {
     if (auto c = controller.lock()) c->ConfirmPendingPurchase(product);
   });
   return sdk::PurchaseProcessingResult::Pending;

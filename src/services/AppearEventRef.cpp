@@ -16,13 +16,7 @@ lua::LuaFunction AppearEventRef::Get() {
   return found;
 }
 
-bool AppearEventRef::Send(int code, std::vector<lua::Value> extra) {
-  if (!Get().IsAlive()) return false;
-  ServiceEvents::Post(code, std::move(extra));
-  return true;
-}
-
-void AppearEventRef::SendKept(int code, std::vector<lua::Value> extra, ServiceEvents::Delivered delivered) {
+void AppearEventRef::Send(int code, std::vector<lua::Value> extra, ServiceEvents::Delivered delivered) {
   ServiceEvents::Post(code, std::move(extra), std::move(delivered));
 }
 

@@ -16,12 +16,11 @@ namespace kvl {
 class AppearEventRef {
  public:
   lua::LuaFunction Get();
-  // Puts AppearEvent(nil, code, extra...) on the road.  False, and nothing sent, when
-  // AppearEvent cannot be found.
-  bool Send(int code, std::vector<lua::Value> extra = {});
-  // Puts the event on the road even while AppearEvent cannot be found: it waits for
-  // the script, and `delivered` runs once the script has taken it without error.
-  static void SendKept(int code, std::vector<lua::Value> extra, ServiceEvents::Delivered delivered);
+  // Puts AppearEvent(nil, code, extra...) on the road.  The script function is looked
+  // up on the main thread when the event's turn comes, so an event sent from a worker
+  // before the scripts' AppearEvent was first looked up is not lost; `delivered` runs
+  // once the script has taken the event without error.
+  static void Send(int code, std::vector<lua::Value> extra = {}, ServiceEvents::Delivered delivered = {});
 
  private:
   std::mutex m_;

@@ -54,7 +54,10 @@ void ServiceEvents::Attach() {
 }
 
 bool ServiceEvents::DeliverOne() {
-  if (!LuaManager::CheckThread() || !LuaManager::mLua()) return false;
+  if (!LuaManager::CheckThread() || !LuaManager::mLua() || pending() == 0) return false;
+  // The event waits while the scripts have no AppearEvent yet.
+  const lua::LuaFunction f = LuaManager::GetFunction("AppearEvent");
+  if (!f.IsAlive()) return false;
   Entry e;
   {
     std::lock_guard lock(R().m);
@@ -62,8 +65,6 @@ bool ServiceEvents::DeliverOne() {
     e = std::move(R().waiting.front());
     R().waiting.pop_front();
   }
-  const lua::LuaFunction f = LuaManager::GetFunction("AppearEvent");
-  if (!f.IsAlive()) return false;
   LuaManager::Args args{lua::Value(), lua::Value(e.code)};
   for (auto& v : e.extra) args.push_back(std::move(v));
   try {

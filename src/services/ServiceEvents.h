@@ -4,8 +4,8 @@
 // Every AppearEvent(nil, code, ...) of sign-in, linking, purchases and the channel
 // listener is put here, from any thread, and delivered on the main thread in the order
 // it was put, one event per frame, each through LuaManager::CallFunction while the main
-// Lua state runs (while it does not, the events wait).  A call that puts an event
-// returns before the script sees it.
+// Lua state runs and has a global AppearEvent (until then the events wait).  A call that
+// puts an event returns before the script sees it.
 //
 // An event may carry a delivery step: it runs on the main thread after AppearEvent has
 // returned without error, and never otherwise (a failed call is logged as an

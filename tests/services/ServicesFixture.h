@@ -111,7 +111,8 @@ class ServicesTest : public HostTest {
 
   // Frames until the SDK workers, the SDK main-thread queue, LuaManager's queue and the
   // services' event road (one call per frame each) have stayed empty for two frames in a
-  // row, so routines waiting on finished work have had their frame too.
+  // row, so routines waiting on finished work have had their frame too.  Events waiting
+  // for a script without AppearEvent count as settled: they wait for good.
   void Settle() {
     int quiet = 0;
     for (int i = 0; i < 50 && quiet < 2; ++i) {
@@ -119,7 +120,7 @@ class ServicesTest : public HostTest {
       player_->RunFrame();
       sdk::Workers::WaitIdle();
       const bool idle = sdk::MainThreadQueue::pending() == 0 && LuaManager::QueueLength() == 0 &&
-                        ServiceEvents::pending() == 0;
+                        (ServiceEvents::pending() == 0 || !LuaManager::GetFunction("AppearEvent").IsAlive());
       quiet = idle ? quiet + 1 : 0;
     }
     if (quiet < 2) ADD_FAILURE() << "the services did not settle";

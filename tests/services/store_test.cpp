@@ -129,6 +129,10 @@ TEST_P(UntakenPurchase, StaysPending) {
   Settle();
   EXPECT_EQ(FakeStore::pending(), Texts{"txn-1"});
   EXPECT_TRUE(FakeStore::consumed().empty());
+  // Without AppearEvent the receipt waits on the road for a script that can take it.
+  if (std::string(GetParam().name) == "NoAppearEvent") {
+    EXPECT_EQ(ServiceEvents::pending(), 1u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Services, UntakenPurchase, ::testing::Values(

@@ -181,6 +181,20 @@ INSTANTIATE_TEST_SUITE_P(Services, SdkFailure, ::testing::Values(
                 {"OnPurchaseFailed: FAIL. Product: 'com.trmo.bqsn_fund', PurchaseFailureReason: PaymentDeclined"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A sign-in started by the start module itself can end on its worker before the host has
+// ever looked up AppearEvent; its result still reaches the script.  (It used to be
+// dropped whenever the worker won that race.)
+TEST_F(ServicesPlayerTest, AResultThatArrivesBeforeAppearEventWasLookedUpIsNotLost) {
+  // The module goes on a while after the call, so the worker ends first.
+  Script("OnEvent = function() Application.Quit() end\nsdk:login('Anonymously', nil)\n"
+         "local t = os.clock() while os.clock() - t < 0.2 do end\n");
+  for (int run = 1; run <= 3; ++run) {
+    const Outcome r = Play(R"({"Anonymously": {"result": "fail", "text": "network down", "code": 3}})");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Events(r.out), Texts{"event 59 task Sign-in fail!"}) << "run " << run << "\n" << r.out;
+  }
+}
+
 TEST_F(ServicesPlayerTest, BadSdkFilesStopThePlayerWithAClearError) {
   Script("");
   struct Bad {
