@@ -76,6 +76,7 @@ TEST_F(ObjectModelTest, FindsComponentsByTypeAndByNameOnObjectsAndComponents) {
       {"return mid:GetComponent('Graphic') == img", "true"},
       {"return mid:GetComponent('Camera')", "nil"},
       {"return mid:GetComponent('NoSuchClass')", "nil"},
+      {"return mid:GetComponent('')", "nil"},
       {"return rawequal(mid:GetComponent(typeof(engine.Transform)), mid.transform)", "true"},
       {"local a = mid:GetComponents(typeof(engine.UI.Graphic)) return #a .. ' ' .. tostring(a[2])", "2 mid (Text)"},
       {"return #mid:GetComponents(typeof(Camera))", "0"},

@@ -54,6 +54,7 @@ Query ReadQuery(lua_State* L, int idx, bool byName) {
 }
 
 bool NamedOnChain(const ClassInfo* info, const std::string& name) {
+  if (name.empty()) return false;  // classes never named match no name
   for (; info; info = info->base())
     if (info->name() == name || info->fullName() == name) return true;
   return false;
