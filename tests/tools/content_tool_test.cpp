@@ -1,15 +1,13 @@
 // The content tool's and the test server's refusals, as a user meets them.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/SilentListener.h"
 #include "support/Shell.h"
 #include "support/TempDir.h"
 
@@ -64,17 +62,9 @@ TEST_F(ContentToolTest, SkipsSymbolicLinksWithAWarning) {
 }
 
 TEST(GameServerTool, NamesThePortItCannotBind) {
-  const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), size), 0);
-  ASSERT_EQ(::listen(taken, 1), 0);
-  ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  const std::string port = std::to_string(ntohs(address.sin_port));
+  const kvl::test::SilentListener taken;
+  const std::string port = taken.Port();
   Outcome r = Shell(std::string(KVL_BIN_DIR) + "/kvl-gameserver --port " + port + " --max-seconds 5");
-  ::close(taken);
   EXPECT_NE(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("cannot listen on 127.0.0.1 port " + port + ": Address already in use"), std::string::npos)
       << r.out;

@@ -1,10 +1,6 @@
 // The content tool and the player, run as a user runs them.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +15,7 @@
 
 #include "core/EncryptUtil.h"
 #include "host/Config.h"
+#include "support/SilentListener.h"
 #include "support/Shell.h"
 #include "support/TempDir.h"
 
@@ -209,14 +206,7 @@ TEST_F(PlayerTest, BadArgumentsAndMissingContentAreClearErrors) {
 // Reports are fire-and-forget: a report endpoint that accepts and never answers does not
 // hold the exit for the transfer's time-out (the run would be stopped long before it).
 TEST_F(PlayerTest, QuitIsNotHeldByAReportThatNeverGetsAnAnswer) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const kvl::test::SilentListener listener;
   std::ofstream(src_ / "LuaScript" / "start.lua")
       << "function dumpstack(e) return tostring(e) end\n"
          "function AppearEvent(o, c) if c == 6 then Application.Quit() end end\n";
@@ -228,14 +218,12 @@ TEST_F(PlayerTest, QuitIsNotHeldByAReportThatNeverGetsAnAnswer) {
          "  if n == 2 then engine.SceneManagement.SceneManager.LoadSceneAsync(2) end\n"
          "end\n";
   ASSERT_EQ(Install().status, 0);
-  Outcome r = Shell("KVL_ERROR_COLLECT_ROOT=https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) +
+  Outcome r = Shell("KVL_ERROR_COLLECT_ROOT=https://127.0.0.1:" + listener.Port() +
                     "/ timeout 20 " + std::string(KVL_BIN_DIR) + "/kvlhost --install " + install_.string() +
                     " --fast --frames 1000");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("appeared"), std::string::npos) << r.out;
-  pollfd pending{listener, POLLIN, 0};
-  EXPECT_EQ(::poll(&pending, 1, 0), 1) << "the report went to the silent endpoint";
-  ::close(listener);
+  EXPECT_TRUE(listener.HasPendingConnection(0)) << "the report went to the silent endpoint";
 }
 
 // A folder the boot cannot write: the reason shows on the status line and in the log.  Run

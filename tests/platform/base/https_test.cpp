@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/base/TlsTestServer.h"
+#include "support/SilentListener.h"
 #include "support/TempDir.h"
 
 namespace kvl::base {
@@ -217,15 +218,8 @@ TEST_F(HttpsTest, OverlongAnswerFails) {
 // A server that accepts and never answers holds a transfer for its whole time-out; at quit
 // it is abandoned instead, and later transfers fail at once.
 TEST_F(HttpsTest, QuitAbandonsATransferThatNeverGetsAnAnswer) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  const std::string url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/report";
+  const kvl::test::SilentListener listener;
+  const std::string url = "https://127.0.0.1:" + listener.Port() + "/report";
 
   std::string failure;
   std::thread transfer([&] {
@@ -235,15 +229,13 @@ TEST_F(HttpsTest, QuitAbandonsATransferThatNeverGetsAnAnswer) {
       failure = e.what();
     }
   });
-  pollfd pending{listener, POLLIN, 0};
-  ASSERT_EQ(::poll(&pending, 1, -1), 1);  // the transfer has connected and waits for its answer
+  ASSERT_TRUE(listener.HasPendingConnection(-1));  // the transfer has connected and waits for its answer
   AbandonTransfers(std::chrono::milliseconds(0));
   transfer.join();
   EXPECT_EQ(failure, "HTTPS request to " + url + " abandoned at quit");
   EXPECT_THAT([&] { HttpsGet(url, Trusting()); },
               ::testing::ThrowsMessage<HttpsError>(::testing::HasSubstr("abandoned at quit")));
   ResumeTransfersForTest();
-  ::close(listener);
 }
 
 }  // namespace
