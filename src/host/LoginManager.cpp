@@ -32,7 +32,6 @@ using engine::RuntimePlatform;
 
 namespace {
 
-constexpr int kBootScene = 1;
 constexpr int kGameScene = 2;
 constexpr int kFreeSpaceNeeded = 52428800;  // 50 MiB for the first-run unpack
 constexpr double kReferenceAspect = 1.775;   // 1136 / 640

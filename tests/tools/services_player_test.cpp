@@ -134,8 +134,6 @@ const char* kAnonLogin = "event 57 UserInfo(uid-1,true)";
 const char* kLinkBegin =
     "OnEvent = function(code) if code ~= 57 or linked then Application.Quit() return end "
     "linked = true; sdk:login('GooglePlay', nil) end; sdk:login('Anonymously', nil)";
-// Quits at the first event.
-const char* kQuitOnEvent = "OnEvent = function() Application.Quit() end; ";
 
 INSTANTIATE_TEST_SUITE_P(Services, SdkFailure, ::testing::Values(
     FailurePath{"AnonymousSignInFails", R"({"Anonymously": {"result": "fail", "text": "network down", "code": 3}})",
