@@ -6,6 +6,8 @@ cd "$(dirname "$0")"
 if [ "${1:-}" = "--asan" ]; then
   export BUILD_DIR=build-asan BUILD_TYPE=RelWithDebInfo
   ./scripts/build.sh -DKVL_ASAN=ON
+elif [ -n "${CI:-}" ]; then
+  ./scripts/build.sh -DKVL_WERROR=ON   # CI: warnings in the project's own code fail the build
 else
   ./scripts/build.sh
 fi

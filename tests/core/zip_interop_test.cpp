@@ -107,7 +107,7 @@ with zipfile.ZipFile(path) as z:
 }
 
 INSTANTIATE_TEST_SUITE_P(Passwords, ZipInterop, ::testing::Values("", "pw"),
-                         [](const auto& info) { return info.param.empty() ? "Plain" : "Encrypted"; });
+                         [](const auto& tp) { return tp.param.empty() ? "Plain" : "Encrypted"; });
 
 }  // namespace
 }  // namespace kvl

@@ -118,8 +118,8 @@ TEST_P(PackDirectoryRoundTrip, KeepsTreeSkipsMetadataAndMarksEntries) {
 INSTANTIATE_TEST_SUITE_P(LevelsAndPasswords, PackDirectoryRoundTrip,
                          ::testing::Values(PackCase{6, ""}, PackCase{0, ""}, PackCase{9, "pw"},
                                            PackCase{-1, "秘密 key"}),
-                         [](const auto& info) {
-                           const PackCase& c = info.param;
+                         [](const auto& tp) {
+                           const PackCase& c = tp.param;
                            return (c.level < 0 ? std::string("Default") : "Level" + std::to_string(c.level)) +
                                   (c.passwd.empty() ? "Plain" : "Encrypted");
                          });
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PackFileTest,
                          ::testing::Values(PackFileCase{"Empty", 0, 0}, PackFileCase{"Small", 10, 1},
                                            PackFileCase{"ExactMiB", kMiB, 1},
                                            PackFileCase{"Large", 2 * kMiB + 1, 3}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         [](const auto& tp) { return std::string(tp.param.label); });
 
 // ---- pack failures ----
 
@@ -328,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SlipCase{"BackslashDotDot", "..\\evil.txt", 0100644, "evil.txt"},
                       SlipCase{"BackslashAbsolute", "\\tmp\\evil.txt", 0100644, "out/tmp"},
                       SlipCase{"Symlink", "link", 0120777, "out/link"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& tp) { return std::string(tp.param.label); });
 
 TEST_F(ZipTest, DotDotThatStaysInsideIsResolved) {
   Put(tmp / "z.zip", CraftZip({{"sub/../fine.txt", "ok"}, {"a\\b.txt", "b"}, {"./c.txt", "c"}}));

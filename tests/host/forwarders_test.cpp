@@ -77,8 +77,8 @@ class ForwarderTest : public HostTest {
     auto m = MakeLuaManager();
     lua_State* L = m->luaState()->L();
     lua_pushlightuserdata(L, &events);
-    lua_pushcclosure(L, [](lua_State* L) -> int {
-      static_cast<std::vector<std::string>*>(lua_touserdata(L, lua_upvalueindex(1)))->push_back(lua_tostring(L, 1));
+    lua_pushcclosure(L, [](lua_State* l) -> int {
+      static_cast<std::vector<std::string>*>(lua_touserdata(l, lua_upvalueindex(1)))->push_back(lua_tostring(l, 1));
       return 0;
     }, 1);
     lua_setglobal(L, "Report");
@@ -179,10 +179,10 @@ INSTANTIATE_TEST_SUITE_P(Host, ForwarderShapes, ::testing::Values(
                   {"@|17"}},
     ForwarderCase{"destroy", false, Add<DestroyScript>(),
                   [](auto&, e::GameObject& go) { e::Object::Destroy(go.shared_from_this()); }, {"@|18"}},
-    ForwarderCase{"update", false, Add<UpdateScript>(), [](ForwarderTest& t, auto&) { t.Frames(2); },
+    ForwarderCase{"update", false, Add<UpdateScript>(), [](ForwarderTest& test, auto&) { test.Frames(2); },
                   {"@|6", "@|6"}},
     // With the host's first frame, four frames of 1/60 s hold three steps of 0.02 s.
-    ForwarderCase{"fixed update", false, Add<FixedUpdateScript>(), [](ForwarderTest& t, auto&) { t.Frames(3); },
+    ForwarderCase{"fixed update", false, Add<FixedUpdateScript>(), [](ForwarderTest& test, auto&) { test.Frames(3); },
                   {"@|9", "@|9", "@|9"}},
     ForwarderCase{"reset", false, Add<ResetScript>(),
                   [](auto&, e::GameObject& go) { go.GetComponent<ResetScript>()->Rest(); }, {"@|11"}},
@@ -191,16 +191,16 @@ INSTANTIATE_TEST_SUITE_P(Host, ForwarderShapes, ::testing::Values(
                     go.AddComponent<e::Renderer>();
                     go.AddComponent<OnBecameVisibleScript>();
                   },
-                  [](ForwarderTest& t, auto&) { t.Frames(2); }, {"@|14"}},
+                  [](ForwarderTest& test, auto&) { test.Frames(2); }, {"@|14"}},
     ForwarderCase{"became invisible", false,
                   [](e::GameObject& go) {
                     go.AddComponent<e::Renderer>();
                     go.AddComponent<BecameInvisibleScript>();
                   },
-                  [](ForwarderTest& t, e::GameObject& go) {
-                    t.Frames(1);
+                  [](ForwarderTest& test, e::GameObject& go) {
+                    test.Frames(1);
                     go.transform().set_position({0, 0, -50});
-                    t.Frames(2);
+                    test.Frames(2);
                   },
                   {"@|15"}},
     ForwarderCase{"mouse down", false,
@@ -208,31 +208,31 @@ INSTANTIATE_TEST_SUITE_P(Host, ForwarderShapes, ::testing::Values(
                     go.AddComponent<e::BoxCollider>();
                     go.AddComponent<MouseDownScript>();
                   },
-                  [](ForwarderTest& t, auto&) { t.Click(568, 320); }, {"@|12"}},
+                  [](ForwarderTest& test, auto&) { test.Click(568, 320); }, {"@|12"}},
     ForwarderCase{"mouse up", false,
                   [](e::GameObject& go) {
                     go.AddComponent<e::BoxCollider>();
                     go.AddComponent<MouseUpScript>();
                   },
-                  [](ForwarderTest& t, auto&) { t.Click(568, 320); }, {"@|13"}},
-    ForwarderCase{"pointer down", true, Add<OnPointerDownScript>(), [](ForwarderTest& t, auto&) { t.Click(50, 50); },
+                  [](ForwarderTest& test, auto&) { test.Click(568, 320); }, {"@|13"}},
+    ForwarderCase{"pointer down", true, Add<OnPointerDownScript>(), [](ForwarderTest& test, auto&) { test.Click(50, 50); },
                   {"@|400"}},
-    ForwarderCase{"pointer up", true, Add<OnPointerUpScript>(), [](ForwarderTest& t, auto&) { t.Click(50, 50); },
+    ForwarderCase{"pointer up", true, Add<OnPointerUpScript>(), [](ForwarderTest& test, auto&) { test.Click(50, 50); },
                   {"@|401"}},
     ForwarderCase{"pointer enter", true, Add<OnPointerEnterScript>(),
-                  [](ForwarderTest& t, auto&) {
+                  [](ForwarderTest& test, auto&) {
                     ForwarderShapes::Move(500, 500);
-                    t.Frames(1);
+                    test.Frames(1);
                     ForwarderShapes::Move(50, 50);
-                    t.Frames(1);
+                    test.Frames(1);
                   },
                   {"@|406"}},
     ForwarderCase{"pointer exit", true, Add<OnPointerExitScript>(),
-                  [](ForwarderTest& t, auto&) {
+                  [](ForwarderTest& test, auto&) {
                     ForwarderShapes::Move(50, 50);
-                    t.Frames(1);
+                    test.Frames(1);
                     ForwarderShapes::Move(500, 500);
-                    t.Frames(1);
+                    test.Frames(1);
                   },
                   {"@|402"}},
     ForwarderCase{"gc awake", false, AddWithText<GCAwakeScript>(), Nothing, {"nil|408|pool:7"}},

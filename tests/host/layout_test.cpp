@@ -113,7 +113,7 @@ TEST_P(LayoutTable, Folders) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, LayoutTable, ::testing::ValuesIn(kLayouts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 // Tester files: "beta" selects the beta bases only when its whole text is "1".
 struct TesterCase {
@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Host, TesterFiles, ::testing::Values(
     TesterCase{RuntimePlatform::WindowsPlayer, false, nullptr, nullptr, true, "Zh_tw"},
     TesterCase{RuntimePlatform::WindowsPlayer, false, "0", nullptr, false, "Zh_tw"},
     TesterCase{RuntimePlatform::WindowsPlayer, true, "1", nullptr, true, "Zh_tw"}),
-    [](const auto& info) {
-      const TesterCase& c = info.param;
+    [](const auto& tp) {
+      const TesterCase& c = tp.param;
       std::string name = c.platform == RuntimePlatform::Android        ? "Android"
                          : c.platform == RuntimePlatform::IPhonePlayer ? "IPhone"
                                                                        : "Desktop";

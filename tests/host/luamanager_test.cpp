@@ -37,9 +37,9 @@ class LuaManagerTest : public HostTest {
     auto m = MakeLuaManager();
     lua_State* L = m->luaState()->L();
     lua_pushlightuserdata(L, &events_);
-    lua_pushcclosure(L, [](lua_State* L) -> int {
-      static_cast<std::vector<std::string>*>(lua_touserdata(L, lua_upvalueindex(1)))
-          ->push_back(lua_tostring(L, 1));
+    lua_pushcclosure(L, [](lua_State* l) -> int {
+      static_cast<std::vector<std::string>*>(lua_touserdata(l, lua_upvalueindex(1)))
+          ->push_back(lua_tostring(l, 1));
       return 0;
     }, 1);
     lua_setglobal(L, "Report");

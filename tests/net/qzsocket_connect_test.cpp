@@ -183,8 +183,8 @@ TEST_F(SocketTest, SetTimeoutRunsScriptFunctionsOnTheMainThread) {
   lua_State* L = manager_->luaState()->L();
   static std::uint32_t mainThread;
   mainThread = base::CurrentThreadId();
-  lua_pushcfunction(L, [](lua_State* L) -> int {
-    lua_pushboolean(L, base::CurrentThreadId() == mainThread);
+  lua_pushcfunction(L, [](lua_State* l) -> int {
+    lua_pushboolean(l, base::CurrentThreadId() == mainThread);
     return 1;
   });
   lua_setglobal(L, "OnMainThread");

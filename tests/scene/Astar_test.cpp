@@ -77,7 +77,7 @@ TEST_P(AstarSearch, GivesTheDrawnPathAndAgreesWithTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, AstarSearch, ::testing::ValuesIn(kSearchCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 // Random grids, wrapping or not, against the breadth-first reference; every
 // result must repeat on the same finder and on a new one.

@@ -68,7 +68,7 @@ TEST_P(GetPathTable, GivesTheDrawnPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, GetPathTable, ::testing::ValuesIn(kGetPathCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 struct RingCase {
   const char* name;
@@ -119,7 +119,7 @@ TEST_P(RingTable, FindsTheFirstWalkableCellOfTheRings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Grids, RingTable, ::testing::ValuesIn(kRingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(PathFind, NoHinderWalksTheLine) {
   PathFindManager m;
@@ -310,7 +310,7 @@ TEST_P(StitchTable, JoinsGridPiecesAndTheWaypointRoute) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Graphs, StitchTable, ::testing::ValuesIn(kStitchCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 }  // namespace
 }  // namespace kvl

@@ -162,8 +162,8 @@ TEST_F(BulletTest, AnEventThatEmptiesTheListEndsThePass) {
   list->AddBullet(1, 2, 0.5f, 0, 0, 0, 0, 0, 0, 0, a, b, Projectile("second"));
   lua_State* L = manager->luaState()->L();
   lua_pushlightuserdata(L, list.get());
-  lua_pushcclosure(L, [](lua_State* L) -> int {
-    static_cast<BulletList*>(lua_touserdata(L, lua_upvalueindex(1)))->CleanAll();
+  lua_pushcclosure(L, [](lua_State* l) -> int {
+    static_cast<BulletList*>(lua_touserdata(l, lua_upvalueindex(1)))->CleanAll();
     return 0;
   }, 1);
   lua_setglobal(L, "onOver");

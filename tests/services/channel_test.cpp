@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Services, EventHandle, ::testing::Values(
     HandleCase{"PayFailed", [](auto& h) { h.onPayFailed(nullptr); }, {}, "onPayFailed"},
     HandleCase{"PayCancel", [](auto& h) { h.onPayCancel(nullptr); }, {}, "onPayCancel"},
     HandleCase{"ExitSuccess", [](auto& h) { h.onExitSuccess(); }, {"nil, 75"}, "onExitSuccess"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(ChannelTest, InitSuccessSetsTheFacadesFlag) {
   MakeScene();

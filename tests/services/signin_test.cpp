@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Services, AnonymousFailure, ::testing::Values(
     FailCase{"coded", Outcome::FailWithCode(3, "network down"),
              {"Sign-in encounted an error.", "AuthError.NetworkRequestFailed: network down"}},
     FailCase{"uncoded", Outcome::FailWithoutCode("odd failure"), {"Sign-in encounted an error.", "odd failure"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 // A sign-in kept from an earlier run.
 struct RestoredCase {
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Services, RestoredSignIn, ::testing::Values(
     RestoredCase{"AnonymousUser", true, "Anonymously"},
     RestoredCase{"LinkedUserByAnonymousLogin", false, "Anonymously"},
     RestoredCase{"LinkedUserByGoogleLogin", false, "GooglePlay"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 // Google-account login: linking from an anonymous user, or a credential sign-in from nobody.
 struct GoogleCase {
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Services, GoogleAccountLogin, ::testing::Values(
                {"nil, 59, \"user disabled\", 4"}, false},
     GoogleCase{"CredentialFailsWithoutErrors", false, AuthOp::SignInWithCredential, Outcome::Fail({"broken", {}}), {},
                false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(SignInTest, LinkFailureLogsTheErrorCodeLine) {
   StartAll();

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Services, StoreStartFailure, ::testing::Values(
                  "OnInitializeFailed InitializationFailureReason:StoreUnavailable", 1},
     StartFailure{"StoreFailsWithMessage", Outcome::Succeed(), {true, Reason::AppNotKnown, "no such app", false},
                  "OnInitializeFailed InitializationFailureReason:AppNotKnownno such app", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(StoreTest, EveryPurchaseHandsItsOwnReceiptToScripts) {
   StartAll();
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Services, UntakenPurchase, ::testing::Values(
     Untaken{"NoAppearEvent", "function dumpstack(e) return tostring(e) end"},
     Untaken{"ScriptRaises", "function dumpstack(e) return tostring(e) end\n"
                             "function AppearEvent(o, c) if c == 1096 then error('grant failed') end end"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(StoreTest, UnknownOrUnavailableProductsAreRefused) {
   FakeStore::set_catalog({"com.trmo.bqsn_fund"});
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Services, StorePurchaseFailure, ::testing::Values(
                     "OnPurchaseFailed: FAIL. Product: 'com.trmo.bqsn_fund', PurchaseFailureReason: UserCancelled"},
     PurchaseFailure{"Description", {Kind::FailDescribed, PReason::PaymentDeclined, "card refused", false},
                     "OnPurchaseFailed: FAIL. Product: 'com.trmo.bqsn_fund', PurchaseFailureReason: PaymentDeclined"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST_F(StoreTest, HideGameStopsAndRestoresGameTime) {
   StartAll();

@@ -333,8 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PersonaCase{"iphone", "persistent/res", "kvlhost_Data/Raw/data.zip", true},
                       PersonaCase{"editor", "Assets/Res", "", false},
                       PersonaCase{"editor-bundles", "GameInfo/res", "Assets/StreamingAssets/data.zip", true}),
-    [](const ::testing::TestParamInfo<PersonaCase>& info) {
-      std::string name = info.param.name;
+    [](const ::testing::TestParamInfo<PersonaCase>& tp) {
+      std::string name = tp.param.name;
       std::replace(name.begin(), name.end(), '-', '_');
       return name;
     });

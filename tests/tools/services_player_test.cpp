@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Services, SdkFailure, ::testing::Values(
                 {kAnonLogin, kAnonLogin, kAnonLogin,
                  R"(event 1096 {"payload":"signed-payload-txn-1","productId":"com.trmo.bqsn_33daily","store":"LocalStore","transactionId":"txn-1"})"},
                 {"OnPurchaseFailed: FAIL. Product: 'com.trmo.bqsn_fund', PurchaseFailureReason: PaymentDeclined"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 // A sign-in started by the start module itself can end on its worker before the host has
 // ever looked up AppearEvent; its result still reaches the script.  (It used to be

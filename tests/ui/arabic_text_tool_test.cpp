@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A number ending the finished line gets its full stop in front.
         ReorderCase{"NumberAtLineEnd", "25. " + W1, Rev(W1) + " .25"},
         ReorderCase{"NumberAfterSpaceStays", "25 . " + W1, Rev(W1) + " 25 ."}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& tp) { return tp.param.name; });
 
 TEST(ArabicTextToolReverse, EmptyInputsGiveEmpty) {
   EXPECT_EQ(ArabicTextTool::Reverse(std::string(), {4}, true), "");

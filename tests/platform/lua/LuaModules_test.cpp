@@ -74,7 +74,7 @@ const LuaCase kStructCases[] = {
     )"},
 };
 INSTANTIATE_TEST_SUITE_P(Struct, ModuleCaseTest, ::testing::ValuesIn(kStructCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 const LuaCase kPbCases[] = {
     {"pb_varints", R"(
@@ -136,7 +136,7 @@ const LuaCase kPbCases[] = {
     )"},
 };
 INSTANTIATE_TEST_SUITE_P(Pb, ModuleCaseTest, ::testing::ValuesIn(kPbCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 const LuaCase kLinkedCases[] = {
     {"lpeg_matches", R"(
@@ -148,7 +148,7 @@ const LuaCase kLinkedCases[] = {
     )"},
 };
 INSTANTIATE_TEST_SUITE_P(Linked, ModuleCaseTest, ::testing::ValuesIn(kLinkedCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(SocketModules, PreloadedOnlyWhileTheSwitchIsOn) {
   for (bool on : {true, false}) {

@@ -75,9 +75,9 @@ inline void RegisterRecorder(LuaState& state, const char* name, std::vector<std:
   lua_pushlightuserdata(L, out);
   lua_pushcclosure(
       L,
-      [](lua_State* L) -> int {
-        auto* out = static_cast<std::vector<std::string>*>(lua_touserdata(L, lua_upvalueindex(1)));
-        out->push_back(luaL_optstring(L, 1, ""));
+      [](lua_State* l) -> int {
+        auto* lines = static_cast<std::vector<std::string>*>(lua_touserdata(l, lua_upvalueindex(1)));
+        lines->push_back(luaL_optstring(l, 1, ""));
         return 0;
       },
       1);

@@ -63,8 +63,8 @@ Value Arg<Value>::Read(lua_State* L, int idx) {
   // Tables and every other value travel as references to themselves.
   LuaRef ref = LuaRef::FromStack(L, idx);
   if (!ref.IsAlive()) return {};
-  return Value(ObjectValue{std::make_shared<LuaRef>(std::move(ref)), [](lua_State* L, const std::shared_ptr<void>& p) {
-                             static_cast<const LuaRef*>(p.get())->PushTo(L);
+  return Value(ObjectValue{std::make_shared<LuaRef>(std::move(ref)), [](lua_State* to, const std::shared_ptr<void>& p) {
+                             static_cast<const LuaRef*>(p.get())->PushTo(to);
                            }});
 }
 
