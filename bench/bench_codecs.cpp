@@ -52,8 +52,9 @@ void Shell(benchmark::State& state, const std::string& cmd) {
 }
 
 void BM_CompressBytes(benchmark::State& state) {
+  const std::vector<uint8_t>& data = Data();  // made before timing: its first call generates 50 MB
   std::size_t packed = 0;
-  for (auto _ : state) packed = GameUtil::CompressBytes(Data()).size();
+  for (auto _ : state) packed = GameUtil::CompressBytes(data).size();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
   state.counters["ratio"] = static_cast<double>(packed) / kSize;
 }
