@@ -5,6 +5,8 @@
 # BUILD_DIR (default build) holds the tools; DEMO_DIR (default $BUILD_DIR/demo-install) is the
 # install folder.  The notice endpoint's certificate is made for this run only and trusted
 # only by this run's player (KVL_CA_FILE); it is removed at exit.
+# DEMO_PLAYER, when set, is a command run in place of the player with the player's arguments
+# and environment (the start-up benchmark times repeated runs this way).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN=${BUILD_DIR:-build}/bin
@@ -68,5 +70,5 @@ echo "notice endpoint on https://127.0.0.1:${NOTICE_PORT:-?}/"
 
 status=0
 KVL_NOTICE_ROOT="https://127.0.0.1:${NOTICE_PORT}/" KVL_CA_FILE="$WORK/notice-cert.pem" \
-  "$BIN/kvlhost" --install "$INSTALL" "$@" || status=$?
+  ${DEMO_PLAYER:-"$BIN/kvlhost"} --install "$INSTALL" "$@" || status=$?
 exit "$status"

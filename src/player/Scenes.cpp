@@ -1,6 +1,8 @@
 #include "player/Scenes.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "host/Config.h"
 #include "host/ContentLayout.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr int kPrivacyScene = 0;
 constexpr int kBootScene = 1;
 constexpr int kGameScene = 2;
+constexpr std::string_view kSceneNames[] = {"Privacy", "Boot", "Game"};  // by build index
 
 // Prints what the boot shows on its status line, so a headless run can be followed.
 class StatusEcho : public engine::ScriptComponent {
@@ -77,11 +80,18 @@ void RegisterScenes(const SceneOptions& options) {
   lua::LuaClient::SetRegistrationHooks(&LuaBinder::Bind, &DelegateFactory::Init);
   LoginManager::addSingletonServices = [](engine::GameObject& singleton) { singleton.AddComponent<ApiManager>(); };
   PrivacyManager::initChannel = [] { ChannelSdk::getInstance()->init(); };
-  engine::SceneManager::RegisterScene(kPrivacyScene, "Privacy", &BuildPrivacyScene);
-  engine::SceneManager::RegisterScene(kBootScene, "Boot", [options] { BuildBootScene(options.editorBundles); });
-  engine::SceneManager::RegisterScene(kGameScene, "Game", [] {
+  engine::SceneManager::RegisterScene(kPrivacyScene, std::string(kSceneNames[kPrivacyScene]), &BuildPrivacyScene);
+  engine::SceneManager::RegisterScene(kBootScene, std::string(kSceneNames[kBootScene]),
+                                      [options] { BuildBootScene(options.editorBundles); });
+  engine::SceneManager::RegisterScene(kGameScene, std::string(kSceneNames[kGameScene]), [] {
     engine::GameObject::Create("LuaManager")->AddComponent<LuaManager>();
   });
+}
+
+bool IsSceneName(std::string_view name) {
+  for (std::string_view n : kSceneNames)
+    if (n == name) return true;
+  return false;
 }
 
 }  // namespace kvl::player

@@ -3,7 +3,10 @@
 //
 //   kvlhost --install DIR [--persistent DIR]
 //           [--platform desktop|android|iphone|editor|editor-bundles]
-//           [--frames N] [--fast] [--sdk FILE]
+//           [--frames N] [--fast] [--sdk FILE] [--until-scene NAME]
+//
+// --until-scene NAME ends the run after the first frame of scene NAME (Privacy, Boot, Game),
+// as a quit would; the start-up benchmark times whole runs to the first game-scene frame.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -37,12 +40,14 @@ struct Options {
   std::optional<int> frames;
   bool fast = false;
   std::string sdk;  // what the platform stand-ins do (SdkFile.cpp)
+  std::string untilScene;
 };
 
 [[noreturn]] void Usage(const std::string& why) {
   std::cerr << "kvlhost: " << why << "\n"
             << "usage: kvlhost --install DIR [--persistent DIR] "
-               "[--platform desktop|android|iphone|editor|editor-bundles] [--frames N] [--fast] [--sdk FILE]\n";
+               "[--platform desktop|android|iphone|editor|editor-bundles] [--frames N] [--fast] [--sdk FILE] "
+               "[--until-scene NAME]\n";
   std::exit(2);
 }
 
@@ -70,6 +75,7 @@ Options Parse(int argc, char** argv) {
       o.frames = static_cast<int>(v);
     } else if (a[i] == "--fast") o.fast = true;
     else if (a[i] == "--sdk") o.sdk = fs::absolute(value()).string();  // editor personas change the working folder
+    else if (a[i] == "--until-scene") o.untilScene = value();
     else Usage("unknown argument " + a[i]);
   }
   if (o.install.empty()) Usage("--install DIR is required");
@@ -79,10 +85,10 @@ Options Parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  kvl::base::InitHttpsClient();
   const Options o = Parse(argc, argv);
   const fs::path install = fs::absolute(o.install).lexically_normal();
   if (!fs::is_directory(install)) Usage("no install folder " + install.string());
+  kvl::base::InitHttpsClient();  // loads while the scenes start
 
   kvl::engine::Player player({.virtualClock = o.fast, .maxFrames = o.frames});
   const std::string unbootable = kvl::player::ApplyPersona(
@@ -97,6 +103,13 @@ int main(int argc, char** argv) {
     Usage(e.what());
   }
   kvl::player::RegisterScenes({.editorBundles = o.persona.editorBundles});
+  if (!o.untilScene.empty()) {
+    if (!kvl::player::IsSceneName(o.untilScene)) Usage("unknown scene " + o.untilScene);
+    // A quit keeps the code the scripts asked for earlier, if any.
+    kvl::engine::SceneManager::AddSceneLoadedHook([name = o.untilScene](const kvl::engine::Scene& scene) {
+      if (scene.name() == name) Application::Quit(Application::exitCode());
+    });
+  }
   int code = 1;
   try {
     kvl::engine::SceneManager::LoadScene(0);

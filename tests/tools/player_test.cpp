@@ -193,6 +193,37 @@ TEST_F(PlayerTest, FrameLimitEndsARunThatNeverQuits) {
   EXPECT_NE(r.out.find("closed"), std::string::npos) << r.out;
 }
 
+// --until-scene NAME ends the run after the first frame of that scene, as a quit would: the
+// quit callbacks run, and a code the scripts quit with in that frame stays the exit status.
+TEST_F(PlayerTest, UntilSceneEndsTheRunAfterThatScenesFirstFrame) {
+  struct Case {
+    const char* scene;
+    const char* startQuits;
+    int status;
+    const char* seen;
+    bool gameStarted;
+  } cases[] = {
+      {"Game", "", 0, "quit after 1 updates", true},
+      {"Game", "Application.Quit(3)", 3, "quit after 1 updates", true},
+      {"Boot", "", 0, "", false},
+      {"Lobby", "", 2, "unknown scene Lobby", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " " + c.startQuits);
+    WriteStart(std::string("function dumpstack(e) return tostring(e) end\nlocal n = 0\n"
+                           "function AppearEvent(o, c) if c == 6 then n = n + 1 end end\n"
+                           "function OnApplicationQuit() print('quit after ' .. n .. ' updates') end\n"
+                           "print('game started')\n") +
+               c.startQuits + "\n");
+    ASSERT_EQ(Install().status, 0);
+    Outcome r = Play(std::string("--fast --until-scene ") + c.scene);  // no frame limit
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.out;
+    EXPECT_EQ(WEXITSTATUS(r.status), c.status) << r.out;
+    EXPECT_NE(r.out.find(c.seen), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("game started") != std::string::npos, c.gameStarted) << r.out;
+  }
+}
+
 TEST_F(PlayerTest, BadArgumentsAndMissingContentAreClearErrors) {
   EXPECT_NE(Shell(std::string(KVL_BIN_DIR) + "/kvlhost").status, 0);
   EXPECT_NE(Play("--platform toaster").out.find("unknown platform"), std::string::npos);

@@ -1,18 +1,15 @@
 #include "platform/base/Https.h"
 
-#include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <set>
 
+#include "platform/base/HttpsLibrary.h"
 #include "platform/base/Settings.h"
 
 namespace kvl::base {
@@ -83,38 +80,43 @@ struct Transfer {
   bool extraCaFailed = false;
 };
 
+// Callbacks run inside a transfer, when the library is loaded.
+const HttpsFunctions& Lib() { return HttpsLibrary(); }
+
 std::string NameLine(const X509_NAME* name) {
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), BIO_free);
-  X509_NAME_print_ex(bio.get(), name, 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
+  const HttpsFunctions& ssl = Lib();
+  std::unique_ptr<BIO, decltype(&BIO_free)> bio(ssl.BIO_new(ssl.BIO_s_mem()), ssl.BIO_free);
+  ssl.X509_NAME_print_ex(bio.get(), name, 0, XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
   char* data = nullptr;
-  long n = BIO_get_mem_data(bio.get(), &data);
+  long n = ssl.BIO_ctrl(bio.get(), BIO_CTRL_INFO, 0, &data);  // BIO_get_mem_data
   return std::string(data, static_cast<std::size_t>(n));
 }
 
 bool HostMatches(X509* cert, const std::string& host) {
-  if (X509_check_ip_asc(cert, host.c_str(), 0) == 1) return true;
-  return X509_check_host(cert, host.data(), host.size(), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
+  if (Lib().X509_check_ip_asc(cert, host.c_str(), 0) == 1) return true;
+  return Lib().X509_check_host(cert, host.data(), host.size(), X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS, nullptr) == 1;
 }
 
 ServerCertificate Describe(X509_STORE_CTX* store, const std::string& host, bool chainOk) {
+  const HttpsFunctions& ssl = Lib();
   ServerCertificate info;
   info.host = host;
-  X509* leaf = X509_STORE_CTX_get0_cert(store);
+  X509* leaf = ssl.X509_STORE_CTX_get0_cert(store);
   if (!leaf) {
     info.policyErrors = RemoteCertificateNotAvailable;
     return info;
   }
-  info.subject = NameLine(X509_get_subject_name(leaf));
-  info.issuer = NameLine(X509_get_issuer_name(leaf));
-  int len = i2d_X509(leaf, nullptr);
+  info.subject = NameLine(ssl.X509_get_subject_name(leaf));
+  info.issuer = NameLine(ssl.X509_get_issuer_name(leaf));
+  int len = ssl.i2d_X509(leaf, nullptr);
   if (len > 0) {
     info.der.resize(static_cast<std::size_t>(len));
     unsigned char* out = info.der.data();
-    i2d_X509(leaf, &out);
+    ssl.i2d_X509(leaf, &out);
   }
   if (!chainOk) {
     info.policyErrors |= RemoteCertificateChainErrors;
-    info.chainError = X509_verify_cert_error_string(X509_STORE_CTX_get_error(store));
+    info.chainError = ssl.X509_verify_cert_error_string(ssl.X509_STORE_CTX_get_error(store));
   }
   if (!HostMatches(leaf, host)) info.policyErrors |= RemoteCertificateNameMismatch;
   return info;
@@ -125,25 +127,26 @@ ServerCertificate Describe(X509_STORE_CTX* store, const std::string& host, bool 
 // itself after the handshake.
 int VerifyServer(X509_STORE_CTX* store, void* arg) {
   auto* transfer = static_cast<Transfer*>(arg);
-  bool chainOk = X509_verify_cert(store) == 1;
+  bool chainOk = Lib().X509_verify_cert(store) == 1;
   ServerCertificate info = Describe(store, transfer->host, chainOk);
   bool accepted = AllChecksAccept(info) && info.policyErrors == SslPolicyNone;
   if (accepted) return 1;
-  if (chainOk) X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
+  if (chainOk) Lib().X509_STORE_CTX_set_error(store, X509_V_ERR_APPLICATION_VERIFICATION);
   transfer->rejected = true;
   return 0;
 }
 
 CURLcode SetUpContext(CURL*, void* sslCtx, void* arg) {
+  const HttpsFunctions& ssl = Lib();
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
   auto* transfer = static_cast<Transfer*>(arg);
   // Runs after the configured roots are loaded: the extra file adds to them.
   if (!transfer->extraCaFile.empty() &&
-      X509_STORE_load_file(SSL_CTX_get_cert_store(ctx), transfer->extraCaFile.c_str()) != 1) {
+      ssl.X509_STORE_load_file(ssl.SSL_CTX_get_cert_store(ctx), transfer->extraCaFile.c_str()) != 1) {
     transfer->extraCaFailed = true;
     return CURLE_SSL_CACERT_BADFILE;
   }
-  SSL_CTX_set_cert_verify_callback(ctx, VerifyServer, arg);
+  ssl.SSL_CTX_set_cert_verify_callback(ctx, VerifyServer, arg);
   return CURLE_OK;
 }
 
@@ -211,32 +214,37 @@ int CheckAbandoned(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { retu
 
 // ---- transfers ----
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw HttpsError("HTTPS client start failed", -1, false);
-  });
-}
-
 using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
 std::string HostOf(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+  const HttpsFunctions& lib = Lib();
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(lib.curl_url(), lib.curl_url_cleanup);
   char* host = nullptr;
-  if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
-      curl_url_get(u.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
+  if (!u || lib.curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK ||
+      lib.curl_url_get(u.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK)
     throw HttpsError("not a valid URL: " + url, CURLE_URL_MALFORMAT, false);
   std::string h(host);
-  curl_free(host);
+  lib.curl_free(host);
   if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
   return h;
 }
 
+// Whether the system's roots, configured both as one bundle file and as a folder of the same
+// certificates named by subject hash, can be taken from the folder alone: a handshake then
+// reads only the issuers it looks up instead of parsing every root (some 150) first.
+bool SystemRootsInFolder(CURL* curl) {
+  char* folder = nullptr;
+  if (Lib().curl_easy_getinfo(curl, CURLINFO_CAPATH, &folder) != CURLE_OK || !folder) return false;
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec);
+}
+
 // Every option that matters for safety is set here and nowhere else.
 void Configure(CURL* curl, const std::string& url, const HttpsOptions& options, Transfer& transfer, char* errors) {
+  const HttpsFunctions& lib = Lib();
   auto set = [&](CURLoption option, auto value) {
-    CURLcode rc = curl_easy_setopt(curl, option, value);
-    if (rc != CURLE_OK) throw HttpsError(std::string("HTTPS client set-up: ") + curl_easy_strerror(rc), rc, false);
+    CURLcode rc = lib.curl_easy_setopt(curl, option, value);
+    if (rc != CURLE_OK) throw HttpsError(std::string("HTTPS client set-up: ") + lib.curl_easy_strerror(rc), rc, false);
   };
   set(CURLOPT_ERRORBUFFER, errors);
   set(CURLOPT_URL, url.c_str());
@@ -253,6 +261,7 @@ void Configure(CURL* curl, const std::string& url, const HttpsOptions& options, 
   set(CURLOPT_SSL_CTX_FUNCTION, SetUpContext);
   set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&transfer));
   if (!options.caFile.empty()) set(CURLOPT_CAINFO, options.caFile.c_str());
+  else if (SystemRootsInFolder(curl)) set(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
   set(CURLOPT_WRITEFUNCTION, CollectBody);
   set(CURLOPT_WRITEDATA, static_cast<void*>(&transfer));
   set(CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
@@ -262,10 +271,11 @@ void Configure(CURL* curl, const std::string& url, const HttpsOptions& options, 
 }
 
 HttpResponse Perform(CURL* curl, Transfer& transfer, const char* errors, const std::string& url) {
-  CURLcode rc = curl_easy_perform(curl);
+  const HttpsFunctions& lib = Lib();
+  CURLcode rc = lib.curl_easy_perform(curl);
   if (rc != CURLE_OK) {
     if (Abandoned()) throw HttpsError("HTTPS request to " + url + " abandoned at quit", rc, false);
-    std::string detail = *errors ? errors : curl_easy_strerror(rc);
+    std::string detail = *errors ? errors : lib.curl_easy_strerror(rc);
     if (transfer.bodyTooLong) detail = "answer longer than the allowed size";
     if (transfer.extraCaFailed)
       detail = "the extra trusted certificates (KVL_CA_FILE) cannot be read from " + transfer.extraCaFile;
@@ -273,15 +283,15 @@ HttpResponse Perform(CURL* curl, Transfer& transfer, const char* errors, const s
     throw HttpsError("HTTPS request to " + url + " failed: " + detail, rc, rejected);
   }
   HttpResponse response;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+  lib.curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
   response.body = std::move(transfer.body);
   return response;
 }
 
 std::string FormBody(CURL* curl, const std::vector<std::pair<std::string, std::string>>& fields) {
-  auto escape = [curl](const std::string& text) {
-    std::unique_ptr<char, decltype(&curl_free)> e(curl_easy_escape(curl, text.data(), static_cast<int>(text.size())),
-                                                  curl_free);
+  auto escape = [curl, &lib = Lib()](const std::string& text) {
+    std::unique_ptr<char, decltype(&curl_free)> e(
+        lib.curl_easy_escape(curl, text.data(), static_cast<int>(text.size())), lib.curl_free);
     if (!e) throw HttpsError("cannot encode form field", CURLE_OUT_OF_MEMORY, false);
     return std::string(e.get());
   };
@@ -297,14 +307,14 @@ std::string FormBody(CURL* curl, const std::vector<std::pair<std::string, std::s
 
 template <class Extra>
 HttpResponse Request(const std::string& url, const HttpsOptions& options, Extra&& extra) {
-  GlobalInit();
+  const HttpsFunctions& lib = Lib();  // waits for the library, or loads it
   RunningTransfer running;
   if (Abandoned()) throw HttpsError("HTTPS request to " + url + " abandoned at quit", CURLE_ABORTED_BY_CALLBACK, false);
   Transfer transfer;
   transfer.host = HostOf(url);
   transfer.maxBody = options.maxBodyBytes;
   transfer.extraCaFile = SettingText("CA_FILE", "");
-  Easy curl(curl_easy_init(), curl_easy_cleanup);
+  Easy curl(lib.curl_easy_init(), lib.curl_easy_cleanup);
   if (!curl) throw HttpsError("HTTPS client: no transfer handle", CURLE_FAILED_INIT, false);
   char errors[CURL_ERROR_SIZE] = {};
   Configure(curl.get(), url, options, transfer, errors);
@@ -322,12 +332,12 @@ HttpResponse HttpsPostForm(const std::string& url, const std::vector<std::pair<s
                            const HttpsOptions& options) {
   return Request(url, options, [&](CURL* curl) {
     std::string body = FormBody(curl, fields);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
+    Lib().curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    Lib().curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body.c_str());
   });
 }
 
-void InitHttpsClient() { GlobalInit(); }
+void InitHttpsClient() { StartLoadingHttpsLibrary(); }
 
 void AbandonTransfers(std::chrono::milliseconds grace) {
   Running& r = Live();

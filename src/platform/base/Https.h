@@ -68,9 +68,10 @@ class HttpsError : public std::runtime_error {
   bool certificateRejected_;
 };
 
-// Starts the transfer library once per process (later calls do nothing).  A program calls
-// it first, on its main thread, so the library's exit-time clean-up runs after every
-// worker that may still be transferring has been joined.
+// Starts loading the transfer library on a thread of its own (later calls do nothing); the
+// first transfer waits for it, and loads it itself when nobody called this.  A program calls
+// it early so the load runs while it starts.  The library keeps no exit-time clean-up, so a
+// transfer still running at exit never meets a torn-down library.
 void InitHttpsClient();
 
 // Quitting: waits until no transfer runs, for at most `grace`, then abandons those still
