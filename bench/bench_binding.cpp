@@ -1,7 +1,7 @@
 // Generated member shapes against hand-written lua_CFunctions doing the same work on
 // the same script object, in one run.  "bound/hand" is the generated code's time per
 // call divided by the hand-written one's (goals: 1.3 for a method call, 1.5 for a
-// variable get plus set).
+// variable get plus set), also reported as "vs_baseline" with its "goal".
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -111,7 +111,7 @@ class Fixture {
   }
 };
 
-void Compare(benchmark::State& st, const char* boundLoop, const char* handLoop) {
+void Compare(benchmark::State& st, const char* boundLoop, const char* handLoop, double goal) {
   Fixture& f = Fixture::Get();
   double bound = 0, hand = 0;
   for (auto _ : st) {
@@ -122,11 +122,13 @@ void Compare(benchmark::State& st, const char* boundLoop, const char* handLoop) 
   st.counters["bound_ns"] = bound / calls * 1e9;
   st.counters["hand_ns"] = hand / calls * 1e9;
   st.counters["bound/hand"] = bound / hand;
+  st.counters["vs_baseline"] = bound / hand;
+  st.counters["goal"] = goal;
   st.SetItemsProcessed(static_cast<int64_t>(calls));
 }
 
-void BM_MethodCall(benchmark::State& st) { Compare(st, "BoundMethod", "HandMethod"); }
-void BM_VariableGetSet(benchmark::State& st) { Compare(st, "BoundVar", "HandVar"); }
+void BM_MethodCall(benchmark::State& st) { Compare(st, "BoundMethod", "HandMethod", 1.3); }
+void BM_VariableGetSet(benchmark::State& st) { Compare(st, "BoundVar", "HandVar", 1.5); }
 
 BENCHMARK(BM_MethodCall)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_VariableGetSet)->Unit(benchmark::kMillisecond)->MinTime(1.0);

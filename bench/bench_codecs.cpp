@@ -1,9 +1,12 @@
 // bzip2 packing and file hashing against the system's bzip2 and md5sum commands.
 // Each pair works on the same 50 MB of data in the same run, timed on the wall clock
 // (the commands spend their CPU time in child processes); "ratio" is packed / plain size.
+// CompressBytes also times `bzip2 -9` on the same bytes after its own loop: "vs_baseline" is
+// its time over the command's (goal 1.02).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -51,17 +54,36 @@ void Shell(benchmark::State& state, const std::string& cmd) {
   if (std::system(cmd.c_str()) != 0) state.SkipWithError(("command failed: " + cmd).c_str());
 }
 
+template <class F>
+double Seconds(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string Bzip2Command() {
+  return "bzip2 -9 -c '" + Files().Path("plain") + "' > '" + Files().Path("plain.bz2") + "'";
+}
+
 void BM_CompressBytes(benchmark::State& state) {
   const std::vector<uint8_t>& data = Data();  // made before timing: its first call generates 50 MB
+  Files();  // the command's input file, also written before timing
   std::size_t packed = 0;
-  for (auto _ : state) packed = GameUtil::CompressBytes(data).size();
+  double ours = 0;
+  for (auto _ : state) ours += Seconds([&] { packed = GameUtil::CompressBytes(data).size(); });
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
   state.counters["ratio"] = static_cast<double>(packed) / kSize;
+  // The baseline, as often as our loop ran, outside the timed part.
+  double command = 0;
+  for (benchmark::IterationCount i = 0; i < state.iterations(); ++i)
+    command += Seconds([&] { Shell(state, Bzip2Command()); });
+  state.counters["vs_baseline"] = ours / command;
+  state.counters["goal"] = 1.02;
 }
 
 void BM_Bzip2Command(benchmark::State& state) {
   const Scratch& f = Files();
-  for (auto _ : state) Shell(state, "bzip2 -9 -c '" + f.Path("plain") + "' > '" + f.Path("plain.bz2") + "'");
+  for (auto _ : state) Shell(state, Bzip2Command());
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
   state.counters["ratio"] = static_cast<double>(fs::file_size(f.Path("plain.bz2"))) / kSize;
 }

@@ -199,7 +199,8 @@ void PassTextbook(TextbookAstar& ref, const Map& map, PathArray& out, Tally& t) 
 }
 
 // Both searches over the same 1000 queries per iteration; the counters give each
-// one's cost and the ratio per expanded node (below 1: ours is faster).
+// one's cost and the ratio per expanded node (below 1: ours is faster), also as
+// "vs_baseline" (no goal set).
 void BM_GridSearch(benchmark::State& state) {
   const Map& map = GetMap(static_cast<int>(state.range(0)));
   auto cells = std::make_shared<std::vector<std::uint8_t>>(map.cells);
@@ -226,6 +227,7 @@ void BM_GridSearch(benchmark::State& state) {
   state.counters["kvl_found"] = static_cast<double>(kvl.found) / static_cast<double>(kvl.searches);
   state.counters["ref_found"] = static_cast<double>(textbook.found) / static_cast<double>(textbook.searches);
   state.counters["ns_per_node_ratio"] = perNode(kvl) / perNode(textbook);
+  state.counters["vs_baseline"] = perNode(kvl) / perNode(textbook);
   state.counters["kvl_allocs_per_search"] = static_cast<double>(allocations) / static_cast<double>(kvl.searches);
 }
 

@@ -217,13 +217,15 @@ void BM_NativeReadUnmask(benchmark::State& state) {
   g_nativeRate[state.range(0)] = frames / secs;
 }
 
-// Runs last: how many times faster the bare reader is than delivery to Lua.
+// Runs last: how many times faster the bare reader is than delivery to Lua, i.e. the time per
+// frame delivered to Lua over the bare reader's ("vs_baseline", no goal set).
 void BM_Ratio(benchmark::State& state) {
   for (auto _ : state) {
   }
   const double lua = g_luaRate[state.range(0)], native = g_nativeRate[state.range(0)];
   if (lua <= 0 || native <= 0) return state.SkipWithError("run the two benchmarks above first");
   state.counters["native/lua"] = native / lua;
+  state.counters["vs_baseline"] = native / lua;
   std::printf("body %6lld bytes: Lua %.0f frames/s, native %.0f frames/s, ratio %.2f\n",
               static_cast<long long>(state.range(0)), lua, native, native / lua);
 }

@@ -1,5 +1,6 @@
 // PackDirectory and UnpackFile against the Info-ZIP tools on the same generated tree, in
-// one run.  The "ours/tool" counter is our time divided by the tool's (below 1: faster).
+// one run.  The "ours/tool" counter is our time divided by the tool's (below 1: faster), also
+// as "vs_baseline" (no goal set).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -90,6 +91,7 @@ void Run(const std::string& command) {
 void Report(benchmark::State& state, double ours, double tool) {
   state.counters["tool_s"] = benchmark::Counter(tool / static_cast<double>(state.iterations()));
   state.counters["ours/tool"] = ours / tool;
+  state.counters["vs_baseline"] = ours / tool;
   state.SetBytesProcessed(state.iterations() * Tree::Get().bytes());
 }
 
