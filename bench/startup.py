@@ -142,16 +142,17 @@ def main():
 
     ratio_min = min(ours) / min(base)
     ratio_median = statistics.median(ours) / statistics.median(base)
-    print("start-up, %d interleaved runs each (ms)             min   median" % RUNS)
-    print("  luajit -e ''                                  %7.2f  %7.2f" % (ms(min(base)), ms(statistics.median(base))))
-    print("  kvlhost to its first game-scene frame         %7.2f  %7.2f" % (ms(min(ours)), ms(statistics.median(ours))))
-    print("  ratio (goal %g)                                %7.1f  %7.1f" % (GOAL, ratio_min, ratio_median))
-    print("where the player's time goes (median of %d runs, ms)" % len(split))
-    for i, (name, _) in enumerate(split[0] if split else []):
-        print("  %-78s %6.2f" % (name, statistics.median(p[i][1] for p in split)))
-    print("  kvlhost without arguments (loader, static set-up, usage exit), min  %6.2f" % ms(min(floor)))
+    rows = [(name, statistics.median(p[i][1] for p in split)) for i, (name, _) in enumerate(split[0] if split else [])]
+    rows.append(("kvlhost without arguments (loader, static set-up, usage exit), minimum", ms(min(floor))))
     if handshake is not None:
-        print("  TLS handshake with the notice endpoint from a Python client, min              %6.2f" % ms(handshake))
+        rows.append(("a TLS handshake with the notice endpoint from Python's client, minimum", ms(handshake)))
+    print("start-up, %d interleaved runs each, ms                  min   median" % RUNS)
+    print("  luajit -e ''                                     %7.2f  %7.2f" % (ms(min(base)), ms(statistics.median(base))))
+    print("  kvlhost to its first game-scene frame            %7.2f  %7.2f" % (ms(min(ours)), ms(statistics.median(ours))))
+    print("  %-48s %7.1f  %7.1f" % ("ratio (goal %g)" % GOAL, ratio_min, ratio_median))
+    print("where the player's time goes, ms (median of %d runs, split at the Binds' log lines)" % len(split))
+    for name, value in rows:
+        print("  %-76s %6.2f" % (name, value))
     print("  shared objects at start: %d (luajit: %d); dynamic loader at start: %s cycles (luajit: %s)"
           % (objects, base_objects, cycles, base_cycles))
 

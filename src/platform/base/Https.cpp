@@ -307,9 +307,9 @@ std::string FormBody(CURL* curl, const std::vector<std::pair<std::string, std::s
 
 template <class Extra>
 HttpResponse Request(const std::string& url, const HttpsOptions& options, Extra&& extra) {
-  const HttpsFunctions& lib = Lib();  // waits for the library, or loads it
-  RunningTransfer running;
+  RunningTransfer running;  // also while it waits for the library: a quit's grace covers the wait
   if (Abandoned()) throw HttpsError("HTTPS request to " + url + " abandoned at quit", CURLE_ABORTED_BY_CALLBACK, false);
+  const HttpsFunctions& lib = Lib();  // waits for the library, or loads it
   Transfer transfer;
   transfer.host = HostOf(url);
   transfer.maxBody = options.maxBodyBytes;
