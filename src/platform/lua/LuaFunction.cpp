@@ -5,6 +5,7 @@
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/LuaStateCore.h"
+#include "platform/lua/StackCheck.h"
 #include "platform/lua/Value.h"
 
 namespace kvl::lua {
@@ -25,6 +26,7 @@ LuaFunction LuaFunction::FromStack(lua_State* L, int idx) {
   if (!lua_isfunction(L, idx)) return {};
   LuaState* state = LuaState::From(L);
   if (!state || state->IsClosed()) return {};
+  StackCheck check(L);
   lua_pushvalue(L, idx);
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   return LuaFunction(std::make_shared<detail::RefCell>(state->core(), ref));
@@ -41,6 +43,7 @@ LuaState* LuaFunction::state() const { return cell_ ? cell_->core->owner : nullp
 int LuaFunction::ref() const { return IsAlive() ? cell_->ref.load() : LUA_NOREF; }
 
 void LuaFunction::PushTo(lua_State* L) const {
+  StackCheck check(L, +1);
   if (IsAlive() && cell_->core->OnOwnerThread() && LuaState::From(L) == state()) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref.load());
   } else {
@@ -55,6 +58,7 @@ void LuaFunction::BeginPCall() {
     detail::CheckEnterable(core);
     lua_State* L = core.L;
     if (!lua_checkstack(L, 2)) throw LuaException("Lua stack overflow");
+    StackCheck check(L, +2);  // handler and function: the frame's base
     frame.core = cell_->core;
     frame.oldTop = lua_gettop(L);
     detail::PushMessageHandler(core);
@@ -100,6 +104,7 @@ void LuaFunction::Push(std::string_view s) {
 void LuaFunction::Push(const Value& v) {
   if (lua_State* L = OpenCall()) {
     if (!lua_checkstack(L, 1)) throw LuaException("Lua stack overflow");
+    StackCheck check(L, +1);
     kvl::lua::Push(L, v);
   }
 }
@@ -147,6 +152,7 @@ void LuaFunction::Invoke(std::span<const Value> args) const {
   detail::CheckEnterable(*core);
   lua_State* L = core->L;
   if (!lua_checkstack(L, static_cast<int>(args.size()) + 2)) throw LuaException("Lua stack overflow");
+  StackCheck check(*core);  // the call may close the state: then nothing is checked
   const int oldTop = lua_gettop(L);
   detail::PushMessageHandler(*core);
   lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref.load());
@@ -165,7 +171,13 @@ void LuaFunction::Invoke(std::span<const Value> args) const {
   core->LeaveCall();
 }
 
+std::shared_ptr<const detail::StateCore> LuaFunction::CallCore() const {
+  // Off the owner thread the call refuses before touching L: nothing to check then.
+  return IsAlive() && cell_->core->OnOwnerThread() ? cell_->core : nullptr;
+}
+
 void LuaFunction::PlainCall() {
+  StackCheck check(CallCore());
   BeginPCall();
   PCall();
   EndPCall();

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lua/StackCheck.h"
+
 namespace kvl::lua {
 
 class LuaState;
@@ -97,6 +99,8 @@ class LuaFunction {
   explicit LuaFunction(std::shared_ptr<detail::RefCell> cell) : cell_(std::move(cell)) {}
   void PushNil();
   lua_State* OpenCall() const;  // L of the innermost active call, else null
+  // The core a whole call checks its stack against; null when the call would not enter.
+  std::shared_ptr<const detail::StateCore> CallCore() const;
   void FinishFrame();
 
   std::shared_ptr<detail::RefCell> cell_;
@@ -105,6 +109,7 @@ class LuaFunction {
 
 template <class... A>
 void LuaFunction::Call(A&&... args) {
+  StackCheck check(CallCore());  // Begin..End leaves the stack as it found it
   BeginPCall();
   try {
     (Push(std::forward<A>(args)), ...);

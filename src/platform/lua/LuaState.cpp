@@ -7,6 +7,7 @@
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaFileLoader.h"
 #include "platform/lua/LuaStateCore.h"
+#include "platform/lua/StackCheck.h"
 
 namespace kvl::lua {
 
@@ -23,7 +24,10 @@ namespace detail {
 
 void StateCore::Release(int ref) {
   if (OnOwnerThread()) {
-    if (Usable()) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    if (Usable()) {
+      StackCheck check(L);
+      luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    }
     return;
   }
   std::lock_guard<std::mutex> lock(pendingMutex);
@@ -37,6 +41,7 @@ void StateCore::DrainPending() {
     refs.swap(pendingUnrefs);
   }
   if (!Usable()) return;
+  StackCheck check(L);
   for (int ref : refs) luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
 
@@ -62,6 +67,7 @@ void StateCore::Close() {
 }
 
 void PushMessageHandler(StateCore& core) {
+  StackCheck check(core.L, +1);
   if (core.errorRef > 0) {
     lua_rawgeti(core.L, LUA_REGISTRYINDEX, core.errorRef);
   } else {
@@ -78,8 +84,9 @@ int DefaultMessageHandler(lua_State* L) {
       msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
     }
   }
+  const ReturnCheck check(L, +1);
   luaL_traceback(L, L, msg, 1);
-  return 1;
+  return check.Return(1);
 }
 
 namespace {
@@ -114,6 +121,7 @@ int ToStringImpl(lua_State* L) {
 std::string ValueText(lua_State* L, int idx) {
   if (!lua_checkstack(L, 3)) return "(stack overflow)";
   idx = idx < 0 && idx > LUA_REGISTRYINDEX ? lua_gettop(L) + idx + 1 : idx;
+  StackCheck check(L);
   const int top = lua_gettop(L);
   lua_pushcfunction(L, ToStringImpl);
   lua_pushvalue(L, idx);
@@ -150,6 +158,7 @@ namespace {
 // message handler; on failure restores the stack and throws.
 void ProtectedRun(const std::shared_ptr<detail::StateCore>& core, int oldTop, int nargs) {
   lua_State* L = core->L;
+  StackCheck check(*core, oldTop - lua_gettop(L));  // back to oldTop: handler, function, arguments gone
   detail::CallGuard guard(core);
   const int status = lua_pcall(L, nargs, 0, oldTop + 1);
   if (status != 0) detail::ThrowCallError(L, status, oldTop);
@@ -183,6 +192,7 @@ int LookupPathImpl(lua_State* L) {
 LuaFunction Lookup(std::shared_ptr<detail::StateCore> core, std::string_view name) {
   detail::CallGuard guard(core);
   lua_State* L = core->L;
+  StackCheck check(L);
   const int oldTop = lua_gettop(L);
   lua_pushcfunction(L, LookupPathImpl);
   lua_pushlstring(L, name.data(), name.size());
@@ -200,6 +210,7 @@ LuaState::LuaState() : core_(std::make_shared<detail::StateCore>()) {
   core_->L = L;
   core_->owner = this;
   core_->thread = std::this_thread::get_id();
+  StackCheck check(L);
   lua_pushlightuserdata(L, &stateKey);
   lua_pushlightuserdata(L, this);
   lua_rawset(L, LUA_REGISTRYINDEX);
@@ -214,6 +225,7 @@ lua_State* LuaState::L() const { return core_->Usable() ? core_->L : nullptr; }
 
 LuaState* LuaState::From(lua_State* L) {
   if (!L) return nullptr;
+  StackCheck check(L);
   lua_pushlightuserdata(L, &stateKey);
   lua_rawget(L, LUA_REGISTRYINDEX);
   auto* state = static_cast<LuaState*>(lua_touserdata(L, -1));
@@ -223,6 +235,7 @@ LuaState* LuaState::From(lua_State* L) {
 
 void LuaState::OpenLibs() {
   detail::CheckEnterable(*core_);
+  StackCheck check(core_->L);
   luaL_openlibs(core_->L);
   InstallChunkSearcher(core_->L);
 }
@@ -231,11 +244,15 @@ void LuaState::DoString(std::string_view chunk, std::string_view chunkName) {
   std::shared_ptr<detail::StateCore> core = core_;  // `this` may die inside the chunk
   detail::CheckEnterable(*core);
   lua_State* L = core->L;
+  StackCheck check(*core);
   const int oldTop = lua_gettop(L);
   detail::PushMessageHandler(*core);
   const std::string name(chunkName);
-  const int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), name.c_str());
-  if (status != 0) detail::ThrowCallError(L, status, oldTop);
+  {
+    StackCheck loaded(L, +1);  // the chunk, or a throw
+    const int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), name.c_str());
+    if (status != 0) detail::ThrowCallError(L, status, oldTop);
+  }
   ProtectedRun(core, oldTop, 0);
 }
 
@@ -243,6 +260,7 @@ void LuaState::Require(std::string_view module) {
   std::shared_ptr<detail::StateCore> core = core_;
   detail::CheckEnterable(*core);
   lua_State* L = core->L;
+  StackCheck check(*core);
   const int oldTop = lua_gettop(L);
   detail::PushMessageHandler(*core);
   lua_getfield(L, LUA_GLOBALSINDEX, "require");
@@ -279,6 +297,7 @@ std::string LuaState::ToString(int idx) {
 Value LuaState::GetGlobal(std::string_view name) {
   if (!core_->Usable()) return {};
   lua_State* L = core_->L;
+  StackCheck check(L);
   lua_pushlstring(L, name.data(), name.size());
   lua_rawget(L, LUA_GLOBALSINDEX);
   Value v = ToValue(-1);
@@ -289,6 +308,7 @@ Value LuaState::GetGlobal(std::string_view name) {
 void LuaState::SetGlobal(std::string_view name, const Value& value) {
   detail::CheckEnterable(*core_);
   lua_State* L = core_->L;
+  StackCheck check(L);
   lua_pushlstring(L, name.data(), name.size());
   Push(L, value);
   lua_rawset(L, LUA_GLOBALSINDEX);
@@ -296,15 +316,19 @@ void LuaState::SetGlobal(std::string_view name, const Value& value) {
 
 Value LuaState::ToValue(int idx) {
   if (!core_->Usable()) return {};
+  StackCheck check(core_->L);
   return ReadPlain(core_->L, idx);
 }
 
 void LuaState::Close() {
   if (core_->closed.load()) return;
   lua_State* L = core_->L;
-  lua_pushlightuserdata(L, &stateKey);
-  lua_pushnil(L);
-  lua_rawset(L, LUA_REGISTRYINDEX);  // a script still running sees no LuaState
+  {
+    StackCheck check(L);
+    lua_pushlightuserdata(L, &stateKey);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);  // a script still running sees no LuaState
+  }
   core_->Close();
   disposeLater_.clear();
   hooks_.clear();
@@ -316,12 +340,16 @@ void LuaState::SetErrorHandler(const LuaFunction& handler) {
   ClearErrorHandler();
   if (!handler.IsAlive() || handler.state() != this) return;
   lua_State* L = core_->L;
+  StackCheck check(L);
   handler.PushTo(L);
   core_->errorRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 void LuaState::ClearErrorHandler() {
-  if (core_->errorRef > 0 && core_->Usable()) luaL_unref(core_->L, LUA_REGISTRYINDEX, core_->errorRef);
+  if (core_->errorRef > 0 && core_->Usable()) {
+    StackCheck check(core_->L);
+    luaL_unref(core_->L, LUA_REGISTRYINDEX, core_->errorRef);
+  }
   core_->errorRef = LUA_NOREF;
 }
 
@@ -329,6 +357,7 @@ int LuaState::errorFuncRef() const { return core_->errorRef; }
 
 void LuaState::Collect() {
   if (!core_->Usable()) return;
+  StackCheck check(*core_);  // a hook may close the state: then nothing is checked
   core_->DrainPending();
   std::vector<LuaFunction> dispose;
   dispose.swap(disposeLater_);
