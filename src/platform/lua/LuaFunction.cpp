@@ -26,7 +26,6 @@ LuaFunction LuaFunction::FromStack(lua_State* L, int idx) {
   if (!lua_isfunction(L, idx)) return {};
   LuaState* state = LuaState::From(L);
   if (!state || state->IsClosed()) return {};
-  StackCheck check(L);
   lua_pushvalue(L, idx);
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   return LuaFunction(std::make_shared<detail::RefCell>(state->core(), ref));
@@ -43,7 +42,6 @@ LuaState* LuaFunction::state() const { return cell_ ? cell_->core->owner : nullp
 int LuaFunction::ref() const { return IsAlive() ? cell_->ref.load() : LUA_NOREF; }
 
 void LuaFunction::PushTo(lua_State* L) const {
-  StackCheck check(L, +1);
   if (IsAlive() && cell_->core->OnOwnerThread() && LuaState::From(L) == state()) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref.load());
   } else {
@@ -58,7 +56,6 @@ void LuaFunction::BeginPCall() {
     detail::CheckEnterable(core);
     lua_State* L = core.L;
     if (!lua_checkstack(L, 2)) throw LuaException("Lua stack overflow");
-    StackCheck check(L, +2);  // handler and function: the frame's base
     frame.core = cell_->core;
     frame.oldTop = lua_gettop(L);
     detail::PushMessageHandler(core);
@@ -129,6 +126,7 @@ int LuaFunction::PCall() {
       throw;
     }
   }
+  frames_.back().called = true;
   return lua_gettop(L) - (oldTop + 1);
 }
 
@@ -141,8 +139,12 @@ void LuaFunction::FinishFrame() {
   Frame frame = std::move(frames_.back());
   frames_.pop_back();
   if (!frame.core) return;
-  assert(lua_gettop(frame.core->L) >= frame.oldTop);
-  lua_settop(frame.core->L, frame.oldTop);
+  lua_State* L = frame.core->L;
+  // The frame's base (the handler, and the function until PCall) stays until End.
+  const int base = frame.oldTop + (frame.called ? 1 : 2);
+  if (const int top = lua_gettop(L); top < base) detail::ReportUnbalanced(top, base, "the call's frame needs");
+  lua_settop(L, frame.oldTop);
+  detail::CheckHeight(L, frame.oldTop);  // End leaves the height Begin found
   frame.core->LeaveCall();
 }
 
@@ -171,13 +173,7 @@ void LuaFunction::Invoke(std::span<const Value> args) const {
   core->LeaveCall();
 }
 
-std::shared_ptr<const detail::StateCore> LuaFunction::CallCore() const {
-  // Off the owner thread the call refuses before touching L: nothing to check then.
-  return IsAlive() && cell_->core->OnOwnerThread() ? cell_->core : nullptr;
-}
-
 void LuaFunction::PlainCall() {
-  StackCheck check(CallCore());
   BeginPCall();
   PCall();
   EndPCall();

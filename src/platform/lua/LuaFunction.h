@@ -23,8 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/lua/StackCheck.h"
-
 namespace kvl::lua {
 
 class LuaState;
@@ -94,13 +92,12 @@ class LuaFunction {
   struct Frame {
     std::shared_ptr<detail::StateCore> core;  // null: the handle was not alive at Begin
     int oldTop = 0;
+    bool called = false;  // PCall succeeded: the function's place holds its results
   };
 
   explicit LuaFunction(std::shared_ptr<detail::RefCell> cell) : cell_(std::move(cell)) {}
   void PushNil();
   lua_State* OpenCall() const;  // L of the innermost active call, else null
-  // The core a whole call checks its stack against; null when the call would not enter.
-  std::shared_ptr<const detail::StateCore> CallCore() const;
   void FinishFrame();
 
   std::shared_ptr<detail::RefCell> cell_;
@@ -109,7 +106,6 @@ class LuaFunction {
 
 template <class... A>
 void LuaFunction::Call(A&&... args) {
-  StackCheck check(CallCore());  // Begin..End leaves the stack as it found it
   BeginPCall();
   try {
     (Push(std::forward<A>(args)), ...);

@@ -24,10 +24,7 @@ namespace detail {
 
 void StateCore::Release(int ref) {
   if (OnOwnerThread()) {
-    if (Usable()) {
-      StackCheck check(L);
-      luaL_unref(L, LUA_REGISTRYINDEX, ref);
-    }
+    if (Usable()) luaL_unref(L, LUA_REGISTRYINDEX, ref);
     return;
   }
   std::lock_guard<std::mutex> lock(pendingMutex);
@@ -41,7 +38,6 @@ void StateCore::DrainPending() {
     refs.swap(pendingUnrefs);
   }
   if (!Usable()) return;
-  StackCheck check(L);
   for (int ref : refs) luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
 
@@ -67,7 +63,6 @@ void StateCore::Close() {
 }
 
 void PushMessageHandler(StateCore& core) {
-  StackCheck check(core.L, +1);
   if (core.errorRef > 0) {
     lua_rawgeti(core.L, LUA_REGISTRYINDEX, core.errorRef);
   } else {
@@ -158,7 +153,6 @@ namespace {
 // message handler; on failure restores the stack and throws.
 void ProtectedRun(const std::shared_ptr<detail::StateCore>& core, int oldTop, int nargs) {
   lua_State* L = core->L;
-  StackCheck check(*core, oldTop - lua_gettop(L));  // back to oldTop: handler, function, arguments gone
   detail::CallGuard guard(core);
   const int status = lua_pcall(L, nargs, 0, oldTop + 1);
   if (status != 0) detail::ThrowCallError(L, status, oldTop);
@@ -210,7 +204,6 @@ LuaState::LuaState() : core_(std::make_shared<detail::StateCore>()) {
   core_->L = L;
   core_->owner = this;
   core_->thread = std::this_thread::get_id();
-  StackCheck check(L);
   lua_pushlightuserdata(L, &stateKey);
   lua_pushlightuserdata(L, this);
   lua_rawset(L, LUA_REGISTRYINDEX);
@@ -225,7 +218,6 @@ lua_State* LuaState::L() const { return core_->Usable() ? core_->L : nullptr; }
 
 LuaState* LuaState::From(lua_State* L) {
   if (!L) return nullptr;
-  StackCheck check(L);
   lua_pushlightuserdata(L, &stateKey);
   lua_rawget(L, LUA_REGISTRYINDEX);
   auto* state = static_cast<LuaState*>(lua_touserdata(L, -1));
@@ -248,11 +240,8 @@ void LuaState::DoString(std::string_view chunk, std::string_view chunkName) {
   const int oldTop = lua_gettop(L);
   detail::PushMessageHandler(*core);
   const std::string name(chunkName);
-  {
-    StackCheck loaded(L, +1);  // the chunk, or a throw
-    const int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), name.c_str());
-    if (status != 0) detail::ThrowCallError(L, status, oldTop);
-  }
+  const int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), name.c_str());
+  if (status != 0) detail::ThrowCallError(L, status, oldTop);
   ProtectedRun(core, oldTop, 0);
 }
 
@@ -323,12 +312,9 @@ Value LuaState::ToValue(int idx) {
 void LuaState::Close() {
   if (core_->closed.load()) return;
   lua_State* L = core_->L;
-  {
-    StackCheck check(L);
-    lua_pushlightuserdata(L, &stateKey);
-    lua_pushnil(L);
-    lua_rawset(L, LUA_REGISTRYINDEX);  // a script still running sees no LuaState
-  }
+  lua_pushlightuserdata(L, &stateKey);
+  lua_pushnil(L);
+  lua_rawset(L, LUA_REGISTRYINDEX);  // a script still running sees no LuaState
   core_->Close();
   disposeLater_.clear();
   hooks_.clear();
@@ -340,16 +326,12 @@ void LuaState::SetErrorHandler(const LuaFunction& handler) {
   ClearErrorHandler();
   if (!handler.IsAlive() || handler.state() != this) return;
   lua_State* L = core_->L;
-  StackCheck check(L);
   handler.PushTo(L);
   core_->errorRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
 void LuaState::ClearErrorHandler() {
-  if (core_->errorRef > 0 && core_->Usable()) {
-    StackCheck check(core_->L);
-    luaL_unref(core_->L, LUA_REGISTRYINDEX, core_->errorRef);
-  }
+  if (core_->errorRef > 0 && core_->Usable()) luaL_unref(core_->L, LUA_REGISTRYINDEX, core_->errorRef);
   core_->errorRef = LUA_NOREF;
 }
 

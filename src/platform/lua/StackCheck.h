@@ -16,6 +16,8 @@
 // lua_CFunction body, a helper it calls) uses ReturnCheck, which checks only where
 // the code says so.
 //
+// A check belongs where the stack's fate depends on other code (a script, a hook, a
+// loader, a pushed value, a restore by hand); a straight run of API calls needs none.
 // The checks are asserts: the project builds with asserts on unless KVL_ASSERTS is off.
 #include <lua.hpp>
 
@@ -30,13 +32,17 @@ namespace kvl::lua {
 
 namespace detail {
 
+inline void ReportUnbalanced([[maybe_unused]] int top, [[maybe_unused]] int expected,
+                             [[maybe_unused]] const char* what = "expected") {
+#ifndef NDEBUG
+  std::fprintf(stderr, "Lua stack unbalanced: height %d, %s %d\n", top, what, expected);
+  assert(!"Lua stack unbalanced");
+#endif
+}
+
 inline void CheckHeight([[maybe_unused]] lua_State* L, [[maybe_unused]] int expected) {
 #ifndef NDEBUG
-  const int top = lua_gettop(L);
-  if (top != expected) {
-    std::fprintf(stderr, "Lua stack unbalanced: height %d, expected %d\n", top, expected);
-    assert(top == expected && "Lua stack unbalanced");
-  }
+  if (const int top = lua_gettop(L); top != expected) ReportUnbalanced(top, expected);
 #endif
 }
 
@@ -61,9 +67,11 @@ class StackCheck {
   StackCheck& operator=(const StackCheck&) = delete;
 
   ~StackCheck() {
-    if (!L_ || std::uncaught_exceptions() > exceptions_) return;
-    if (core_ && core_->L != L_) return;  // closed inside the scope
-    detail::CheckHeight(L_, expected_);
+#ifndef NDEBUG
+    if (!L_ || (core_ && core_->L != L_)) return;  // no state, or closed inside the scope
+    const int top = lua_gettop(L_);
+    if (top != expected_ && std::uncaught_exceptions() <= exceptions_) detail::ReportUnbalanced(top, expected_);
+#endif
   }
 
   // The height the scope must end at.

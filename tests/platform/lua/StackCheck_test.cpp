@@ -151,6 +151,16 @@ const EntryCase kEntries[] = {
        ASSERT_EQ(f.PCall(), 1);
        if (balanced) f.EndPCall();
      }},
+    {"ProtocolFrameTouchedBeforeEnd",
+     [](StackCheckTest&, LuaState& s, bool balanced) {
+       s.DoString("function id(...) return ... end");
+       LuaFunction f = s.GetFunction("id");
+       f.BeginPCall();
+       f.Push(7);
+       ASSERT_EQ(f.PCall(), 1);
+       lua_pop(s.L(), balanced ? 1 : 2);  // the result, or the handler below it too
+       f.EndPCall();
+     }},
     {"CollectHook",
      [](StackCheckTest&, LuaState& s, bool balanced) {
        s.AddCollectHook([balanced](LuaState& hooked) {
