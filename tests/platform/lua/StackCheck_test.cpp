@@ -52,7 +52,7 @@ class StackCheckTest : public ::testing::Test {
   lua_State* L() const { return state->L(); }
 };
 
-// A global C function `name` whose body holds a ReturnCheck declaring +1.
+// Makes `body` the global C function `name`.
 void RegisterReturning(LuaState& state, const char* name, lua_CFunction body) {
   lua_pushcfunction(state.L(), body);
   lua_setfield(state.L(), LUA_GLOBALSINDEX, name);
@@ -81,20 +81,20 @@ int FailsAfterAPush(lua_State* L) {
 // One entry, run once balanced and once leaving the stack off its declaration.
 struct EntryCase {
   const char* name;
-  std::function<void(StackCheckTest&, LuaState&, bool balanced)> run;
+  std::function<void(LuaState&, bool balanced)> run;
 };
 
 class EntryTest : public StackCheckTest, public ::testing::WithParamInterface<EntryCase> {};
 
 const EntryCase kEntries[] = {
     {"ScopeDeclaringNothing",
-     [](StackCheckTest&, LuaState& s, bool balanced) {
+     [](LuaState& s, bool balanced) {
        StackCheck check(s.L());
        lua_pushnil(s.L());
        if (balanced) lua_pop(s.L(), 1);
      }},
     {"ScopeDeclaringOneValue",
-     [](StackCheckTest&, LuaState& s, bool balanced) {
+     [](LuaState& s, bool balanced) {
        {
          StackCheck check(s.L(), +1);
          if (balanced) lua_pushnil(s.L());
@@ -102,7 +102,7 @@ const EntryCase kEntries[] = {
        lua_settop(s.L(), 0);
      }},
     {"ScopeDeclaringOneConsumed",
-     [](StackCheckTest&, LuaState& s, bool balanced) {
+     [](LuaState& s, bool balanced) {
        lua_pushnil(s.L());
        lua_pushnil(s.L());
        {
@@ -112,13 +112,13 @@ const EntryCase kEntries[] = {
        lua_settop(s.L(), 0);
      }},
     {"ScopeAgainstTheStateCore",
-     [](StackCheckTest&, LuaState& s, bool balanced) {
+     [](LuaState& s, bool balanced) {
        StackCheck check(s.core());
        s.DoString("x = 1");
        if (!balanced) lua_pushnil(s.L());
      }},
     {"ScopeMadeWhileAnExceptionUnwinds",
-     [](StackCheckTest&, LuaState& s, bool balanced) {
+     [](LuaState& s, bool balanced) {
        // A scope that begins and ends inside a destructor run by the unwinding is
        // left normally, so it is checked.
        struct Cleanup {
@@ -137,12 +137,12 @@ const EntryCase kEntries[] = {
        }
      }},
     {"CFunctionReturnCheck",
-     [](StackCheckTest&, LuaState& s, bool balanced) {
+     [](LuaState& s, bool balanced) {
        RegisterReturning(s, "returning", balanced ? ReturnsOne : ReturnsOneOverALeftover);
        s.DoString("assert(returning() == 1)");
      }},
     {"ProtocolLeftOpenInAScope",
-     [](StackCheckTest&, LuaState& s, bool balanced) {
+     [](LuaState& s, bool balanced) {
        s.DoString("function id(...) return ... end");
        LuaFunction f = s.GetFunction("id");
        StackCheck check(s.L());
@@ -152,7 +152,7 @@ const EntryCase kEntries[] = {
        if (balanced) f.EndPCall();
      }},
     {"ProtocolFrameTouchedBeforeEnd",
-     [](StackCheckTest&, LuaState& s, bool balanced) {
+     [](LuaState& s, bool balanced) {
        s.DoString("function id(...) return ... end");
        LuaFunction f = s.GetFunction("id");
        f.BeginPCall();
@@ -162,14 +162,14 @@ const EntryCase kEntries[] = {
        f.EndPCall();
      }},
     {"CollectHook",
-     [](StackCheckTest&, LuaState& s, bool balanced) {
+     [](LuaState& s, bool balanced) {
        s.AddCollectHook([balanced](LuaState& hooked) {
          if (!balanced) lua_pushliteral(hooked.L(), "left by the hook");
        });
        s.Collect();
      }},
     {"ChunkSearcher",
-     [](StackCheckTest&, LuaState& s, bool balanced) {
+     [](LuaState& s, bool balanced) {
        // A death test runs the balanced pass again first: one module per pass.
        const std::string module = balanced ? "balanced" : "leaky";
        TempDir dir;
@@ -181,7 +181,7 @@ const EntryCase kEntries[] = {
        s.SetLoader(nullptr);
      }},
     {"RegistrationHookOfAClient",
-     [](StackCheckTest&, LuaState&, bool balanced) {
+     [](LuaState&, bool balanced) {
        engine::Player player{engine::PlayerOptions{.virtualClock = true, .fixedDelta = 0.05, .maxFrames = {}}};
        LuaClient::SetRegistrationHooks(
            [balanced](LuaState& built) {
@@ -197,12 +197,12 @@ const EntryCase kEntries[] = {
 
 TEST_P(EntryTest, BalancedPassesAndUnbalancedAborts) {
   const int top = lua_gettop(L());
-  GetParam().run(*this, *state, true);
+  GetParam().run(*state, true);
   EXPECT_EQ(lua_gettop(L()), top);
 #ifdef NDEBUG
   GTEST_SKIP() << "built without asserts";
 #else
-  EXPECT_DEATH(GetParam().run(*this, *state, false), kUnbalanced);
+  EXPECT_DEATH(GetParam().run(*state, false), kUnbalanced);
 #endif
 }
 
