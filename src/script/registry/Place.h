@@ -5,7 +5,6 @@
 
 #include <exception>
 #include <memory>
-#include <tuple>
 #include <string_view>
 #include <type_traits>
 #include <utility>

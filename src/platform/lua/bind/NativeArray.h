@@ -210,7 +210,9 @@ struct Arg<std::vector<T>> {
 
 template <class T>
 struct Arg<std::shared_ptr<std::vector<T>>> {
-  static std::shared_ptr<std::vector<T>> Read(lua_State* L, int idx) { return Arg<NativeArray<T>>::Read(L, idx).shared(); }
+  static std::shared_ptr<std::vector<T>> Read(lua_State* L, int idx) {
+    return Arg<NativeArray<T>>::Read(L, idx).shared();
+  }
   static bool Test(lua_State* L, int idx) { return Arg<NativeArray<T>>::Test(L, idx); }
   static void Push(lua_State* L, const std::shared_ptr<std::vector<T>>& v) { PushArray(L, NativeArray<T>(v)); }
 };

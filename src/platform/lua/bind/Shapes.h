@@ -24,6 +24,7 @@
 //                                 atomic, or an accessor function)
 //
 // Each shape is an Entry (a guarded C function) for the registrar.
+//
 // Forms: Fn<F, defaults...> (a function or member function; trailing parameters
 // with the declared defaults may be left out), SelfFn<F, defaults...>, New<A...>
 // (make_shared<Cls>(A...)).  Defaults are template arguments: integers (also for
@@ -240,15 +241,14 @@ bool IsDead(Cls* p) {
 // naming the member, a destroyed engine object too.
 template <class Cls>
 Cls* ReadSelf(lua_State* L) {
-  using namespace detail;
   ObjectBox* box = ToObjectBox(L, 1);
   if (!box) {
-    if (lua_isnoneornil(L, 1)) ThrowNullReference(L, Class<Cls>());
-    ThrowExpectedObject(L, 1, PrintableName<Cls>());
+    if (lua_isnoneornil(L, 1)) detail::ThrowNullReference(L, Class<Cls>());
+    detail::ThrowExpectedObject(L, 1, PrintableName<Cls>());
   }
-  Cls* self = CastTo<Cls>(*box);
-  if (!self) ThrowExpectedObject(L, 1, PrintableName<Cls>());
-  if (IsDead(self)) ThrowNullReference(L, Class<Cls>());
+  Cls* self = detail::CastTo<Cls>(*box);
+  if (!self) detail::ThrowExpectedObject(L, 1, PrintableName<Cls>());
+  if (detail::IsDead(self)) detail::ThrowNullReference(L, Class<Cls>());
   return self;
 }
 
@@ -257,16 +257,16 @@ Cls* ReadSelf(lua_State* L) {
 // index <name> on a nil value".
 template <class Cls>
 Cls* ReadVarSelf(lua_State* L) {
-  using namespace detail;
-  constexpr int nameIdx = 2;
+  constexpr int kName = 2;
   ObjectBox* box = ToObjectBox(L, 1);
-  if (!box) ThrowIndexNil(L, nameIdx);
-  Cls* self = CastTo<Cls>(*box);
+  if (!box) detail::ThrowIndexNil(L, kName);
+  Cls* self = detail::CastTo<Cls>(*box);
   if (!self) {
-    if (engine::Object* o = EngineObjectOf(*box); o && !engine::Object::IsAlive(o)) ThrowIndexNil(L, nameIdx);
-    ThrowCast(L, *box, Class<Cls>());
+    engine::Object* o = detail::EngineObjectOf(*box);
+    if (o && !engine::Object::IsAlive(o)) detail::ThrowIndexNil(L, kName);
+    detail::ThrowCast(L, *box, Class<Cls>());
   }
-  if (IsDead(self)) ThrowIndexNil(L, nameIdx);
+  if (detail::IsDead(self)) detail::ThrowIndexNil(L, kName);
   return self;
 }
 
