@@ -83,11 +83,16 @@ class Fixture {
     r.BeginClass<Counter>("Counter");
     r.RegFunction("New", Constructors<Counter, New<>>);
     r.RegFunction("Add", Function<Counter, &Counter::Add>);
-    r.RegFunction("HandAdd", HandAdd);
     r.RegVar("value", Getter<Counter, &Counter::value>, Setter<Counter, &Counter::value>);
+    lua_State* L = state.L();
+    // The registrar takes only guarded entries; the baseline goes in by hand.
+    r.PushOpen();
+    lua_pushliteral(L, "HandAdd");
+    lua_pushcfunction(L, HandAdd);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
     r.EndClass();
     r.EndModule();
-    lua_State* L = state.L();
     // The same kind of box, under the hand-written metatable.
     auto* box = static_cast<ObjectBox*>(lua_newuserdata(L, sizeof(ObjectBox)));
     auto counter = std::make_shared<Counter>();

@@ -117,8 +117,6 @@ void GameUtilWrap::Register(lua::LuaState& state) {
   r.RegFunction("OpenDir", Function<GameUtil, &GameUtil::OpenDir>);
   r.RegFunction("Test", Function<GameUtil, &Test>);
   r.RegFunction("GetCurrentProcessCount", Function<GameUtil, &GameUtil::GetCurrentProcessCount>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("Raycaster", StaticGetter<&GameUtil::Raycaster>, StaticSetter<&GameUtil::set_Raycaster>);
   r.EndClass();
 }

@@ -9,8 +9,6 @@ void HttpHelperWrap::Register(lua::LuaState& state) {
   using namespace lua;
   Registrar r(state);
   r.BeginClass<HttpHelper, engine::ScriptComponent>("HttpHelper");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("Instance", StaticGetter<&HttpHelper::Instance>);
   r.EndClass();
 }

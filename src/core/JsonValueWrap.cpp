@@ -17,23 +17,25 @@ const JsonValue& ListGet(const JsonList& list, int index) {
   return list[static_cast<std::size_t>(index) - 1];
 }
 
-int TableKeys(lua_State* L) {
-  lua::detail::RequireCount(L, 1);
-  const JsonTable* self = lua::detail::ReadSelf<JsonTable>(L);
-  lua_createtable(L, static_cast<int>(self->Count()), 0);
-  int i = 0;
-  for (const auto& entry : *self) {
-    lua_pushlstring(L, entry.first.data(), entry.first.size());
-    lua_rawseti(L, -2, ++i);
-  }
-  return 1;
+// Results of the two classes' own kinds: the keys as a new Lua sequence (each key
+// whole, zeros included), and a recursive copy into plain Lua tables.
+struct KeyList {
+  const JsonTable* table;
+};
+struct PlainCopy {
+  JsonValue value;
+};
+
+KeyList Keys(const JsonTable& self) { return {&self}; }
+
+template <class T>
+PlainCopy ToTable(std::shared_ptr<T> self) {
+  return {JsonValue(std::move(self))};
 }
 
 template <class T>
-int Length(lua_State* L) {
-  const T* self = lua::detail::ReadSelf<T>(L);
-  lua_pushnumber(L, static_cast<lua_Number>(self->Count()));
-  return 1;
+double Length(const T& self) {
+  return static_cast<double>(self.Count());
 }
 
 // Nested values need a few stack slots per level; the reader bounds the depth.
@@ -58,23 +60,44 @@ void PushPlain(lua_State* L, const JsonValue& v) {
   }
 }
 
-template <class T>
-int ToTable(lua_State* L) {
-  lua::detail::RequireCount(L, 1);
-  lua::detail::ReadSelf<T>(L);
-  PushPlain(L, JsonValue(lua::ToSharedObject<T>(L, 1)));
-  return 1;
-}
+}  // namespace
 
+}  // namespace kvl
+
+namespace kvl::lua {
+
+template <>
+struct Arg<KeyList> {
+  static void Push(lua_State* L, const KeyList& keys) {
+    lua_createtable(L, static_cast<int>(keys.table->Count()), 0);
+    int i = 0;
+    for (const auto& entry : *keys.table) {
+      lua_pushlstring(L, entry.first.data(), entry.first.size());
+      lua_rawseti(L, -2, ++i);
+    }
+  }
+};
+
+template <>
+struct Arg<PlainCopy> {
+  static void Push(lua_State* L, const PlainCopy& copy) { PushPlain(L, copy.value); }
+};
+
+}  // namespace kvl::lua
+
+namespace kvl {
+
+namespace {
+
+// #t and #l: Lua passes __len a second operand, which the length ignores.
 void MakeTableClass(lua_State* L) {
   using namespace lua;
   Registrar r(L);
   r.BeginHiddenClass<JsonTable>("JsonTable");
   r.RegFunction("get", Function<JsonTable, &JsonTable::Get>);
-  r.RegFunction("keys", Guarded<&TableKeys>);
-  r.RegFunction("ToTable", Guarded<&ToTable<JsonTable>>);
-  r.RegFunction("__len", Guarded<&Length<JsonTable>>);
-  r.RegFunction("__tostring", ObjectToString);
+  r.RegFunction("keys", SelfFunction<JsonTable, &Keys>);
+  r.RegFunction("ToTable", SelfFunction<JsonTable, &ToTable<JsonTable>>);
+  r.RegFunction("__len", Uncounted<JsonTable, SelfFn<&Length<JsonTable>>>);
   r.EndClass();
 }
 
@@ -83,9 +106,8 @@ void MakeListClass(lua_State* L) {
   Registrar r(L);
   r.BeginHiddenClass<JsonList>("JsonList");
   r.RegFunction("get", SelfFunction<JsonList, &ListGet>);
-  r.RegFunction("ToTable", Guarded<&ToTable<JsonList>>);
-  r.RegFunction("__len", Guarded<&Length<JsonList>>);
-  r.RegFunction("__tostring", ObjectToString);
+  r.RegFunction("ToTable", SelfFunction<JsonList, &ToTable<JsonList>>);
+  r.RegFunction("__len", Uncounted<JsonList, SelfFn<&Length<JsonList>>>);
   r.EndClass();
 }
 

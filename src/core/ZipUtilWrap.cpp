@@ -70,7 +70,6 @@ void ZipUtilWrap::Register(lua::LuaState& state) {
   r.RegFunction("UnpackFile", Overloads<ZipUtil, Fn<&UnpackFile, nullptr, nullptr, nullptr>>);
   r.RegFunction("GetFileList", Overloads<ZipUtil, Fn<&GetFileList, nullptr, nullptr>>);
   r.RegFunction("New", Constructors<ZipUtil, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.EndClass();
 }
 

@@ -7,8 +7,6 @@ namespace kvl {
 
 namespace {
 
-using Assets = AssetLoader::Assets;
-
 // Is `o` of the class `target` or of one whose script-base chain reaches it?
 bool IsOfClass(const engine::Object& o, const lua::ClassInfo& target) {
   if (&target == &lua::Class<engine::Object>()) return true;
@@ -30,42 +28,12 @@ void LoadAsync(AssetLoader& self, std::string path, std::shared_ptr<lua::TypeObj
   self.LoadAsync(path, ToAssetType(type.get()), UseAssetBundle, exRes);
 }
 
-int GetType(lua_State* L) {
-  AssetLoader* self = lua::detail::ReadVarSelf<AssetLoader>(L, 2);
-  const lua::ClassInfo* info =
-      self->type && self->type->cppType ? lua::detail::FindClass(*self->type->cppType) : nullptr;
-  if (info) lua::PushObject(L, lua::TypeObject::Of(*info));
-  else lua_pushnil(L);
-  return 1;
+std::shared_ptr<lua::TypeObject> TypeOf(const AssetLoader& self) {
+  const lua::ClassInfo* info = self.type && self.type->cppType ? lua::detail::FindClass(*self.type->cppType) : nullptr;
+  return info ? lua::TypeObject::Of(*info) : nullptr;
 }
 
-int SetType(lua_State* L) {
-  AssetLoader* self = lua::detail::ReadVarSelf<AssetLoader>(L, 2);
-  self->type = ToAssetType(lua::Arg<std::shared_ptr<lua::TypeObject>>::Read(L, 3).get());
-  return 0;
-}
-
-int GetError(lua_State* L) {
-  AssetLoader* self = lua::detail::ReadVarSelf<AssetLoader>(L, 2);
-  if (self->error) lua::Arg<std::string>::Push(L, *self->error);
-  else lua_pushnil(L);
-  return 1;
-}
-
-int SetError(lua_State* L) {
-  AssetLoader* self = lua::detail::ReadVarSelf<AssetLoader>(L, 2);
-  if (lua_isnil(L, 3)) self->error.reset();
-  else self->error = lua::Arg<std::string>::Read(L, 3);
-  return 0;
-}
-
-int GetAssets(lua_State* L) {
-  AssetLoader* self = lua::detail::ReadVarSelf<AssetLoader>(L, 2);
-  std::optional<Assets> assets = self->assets();
-  if (assets) lua::Arg<Assets>::Push(L, *assets);
-  else lua_pushnil(L);
-  return 1;
-}
+void SetTypeOf(AssetLoader& self, std::shared_ptr<lua::TypeObject> type) { self.type = ToAssetType(type.get()); }
 
 }  // namespace
 
@@ -77,15 +45,14 @@ void AssetLoaderWrap::Register(lua::LuaState& state) {
   r.RegFunction("LoadAssetBundleManifest", Function<AssetLoader, &AssetLoader::LoadAssetBundleManifest>);
   r.RegFunction("Destroy", Overloads<AssetLoader, Fn<&AssetLoader::Destroy, false>>);
   r.RegFunction("New", Constructors<AssetLoader, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("assetBundleCreateRequest", Getter<AssetLoader, &AssetLoader::assetBundleCreateRequest>,
            Setter<AssetLoader, &AssetLoader::assetBundleCreateRequest>);
   r.RegVar("assetBundleRequest", Getter<AssetLoader, &AssetLoader::assetBundleRequest>,
            Setter<AssetLoader, &AssetLoader::assetBundleRequest>);
   r.RegVar("path", Getter<AssetLoader, &AssetLoader::path>, Setter<AssetLoader, &AssetLoader::path>);
-  r.RegVar("type", Guarded<&GetType>, Guarded<&SetType>);
-  r.RegVar("error", Guarded<&GetError>, Guarded<&SetError>);
-  r.RegVar("assets", Guarded<&GetAssets>);
+  r.RegVar("type", Getter<AssetLoader, &TypeOf>, Setter<AssetLoader, &SetTypeOf>);
+  r.RegVar("error", Getter<AssetLoader, &AssetLoader::error>, Setter<AssetLoader, &AssetLoader::error>);
+  r.RegVar("assets", Getter<AssetLoader, &AssetLoader::assets>);
   r.EndClass();
 }
 

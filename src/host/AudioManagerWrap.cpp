@@ -10,7 +10,6 @@ void AudioManagerWrap::Register(lua::LuaState& state) {
   Registrar r(state);
   r.BeginClass<AudioManager>("AudioManager");
   r.RegFunction("New", Constructors<AudioManager, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.EndClass();
 }
 

@@ -8,11 +8,7 @@ namespace kvl {
 namespace {
 
 // An instance variable for scripts, though the reference is class-wide.
-int GetmLuaFunc(lua_State* L) {
-  lua::detail::ReadVarSelf<BehaviourScript>(L, 2);
-  lua::Arg<lua::LuaFunction>::Push(L, BehaviourScript::mLuaFunc());
-  return 1;
-}
+lua::LuaFunction LuaFuncOf(const BehaviourScript&) { return BehaviourScript::mLuaFunc(); }
 
 }  // namespace
 
@@ -21,10 +17,8 @@ void BehaviourScriptWrap::Register(lua::LuaState& state) {
   using B = BehaviourScript;
   Registrar r(state);
   r.BeginClass<B, engine::ScriptComponent>("BehaviourScript");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("_self", Getter<B, &B::_self>, Setter<B, &B::_self>);
-  r.RegVar("mLuaFunc", Guarded<&GetmLuaFunc>);
+  r.RegVar("mLuaFunc", Getter<B, &LuaFuncOf>);
   r.RegVar("self", Getter<B, &B::self>, Setter<B, &B::set_self>);
   r.EndClass();
 }

@@ -10,7 +10,6 @@ void ConfigWrap::Register(lua::LuaState& state) {
   Registrar r(state);
   r.BeginClass<Config>("Config");
   r.RegFunction("New", Constructors<Config, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("VersionCode", StaticGetter<&Config::VersionCode>, StaticSetter<&Config::VersionCode>);
   r.RegVar("LuaEncrypt", StaticGetter<&Config::LuaEncrypt>, StaticSetter<&Config::LuaEncrypt>);
   r.RegVar("ResVersionCode", StaticGetter<&Config::ResVersionCode>, StaticSetter<&Config::ResVersionCode>);

@@ -10,8 +10,6 @@ void DragScriptWrap::Register(lua::LuaState& state) {
   Registrar r(state);
   r.BeginClass<DragScript, BehaviourScript>("DragScript");
   r.RegFunction("OnDrag", Function<DragScript, &DragScript::OnDrag>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.EndClass();
 }
 

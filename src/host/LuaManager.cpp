@@ -8,6 +8,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua/StackCheck.h"
 
 namespace kvl {
 
@@ -67,6 +68,7 @@ lua::LuaFunction LuaManager::GetFunction(const std::string& name) {
 }
 
 void LuaManager::ProtectedCall(lua::LuaState& state, const lua::LuaFunction& func, const Args& args) {
+  lua::StackCheck check(state.core());  // the call may close the state: then nothing is checked
   const int top = state.GetTop();
   func.Invoke(args);
   state.SetTop(top);

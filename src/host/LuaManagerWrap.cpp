@@ -11,11 +11,6 @@ using NameCall = void (*)(const std::string&);
 using FunctionCall = void (*)(const lua::LuaFunction&, const LuaManager::Args&);
 using NameCallWithArgs = void (*)(const std::string&, const LuaManager::Args&);
 
-int GetmLuaImpl(lua_State* L) {
-  lua::PushStateObject(L, LuaManager::mLua());
-  return 1;
-}
-
 }  // namespace
 
 void LuaManagerWrap::Register(lua::LuaState& state) {
@@ -31,12 +26,10 @@ void LuaManagerWrap::Register(lua::LuaState& state) {
   r.RegFunction("getTop", Function<LuaManager, &LuaManager::getTop>);
   r.RegFunction("Test", Function<LuaManager, &LuaManager::Test>);
   r.RegFunction("LogTraceback", Function<LuaManager, &LuaManager::LogTraceback>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("mLuaFunctionList", StaticGetter<&LuaManager::mLuaFunctionList>,
            StaticSetter<&LuaManager::set_mLuaFunctionList>);
   r.RegVar("IsInit", StaticGetter<&LuaManager::IsInit>, StaticSetter<&LuaManager::IsInit>);
-  r.RegVar("mLua", Guarded<&GetmLuaImpl>);
+  r.RegVar("mLua", StaticGetter<&LuaManager::mLua>);
   r.EndClass();
 }
 

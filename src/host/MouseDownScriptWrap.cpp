@@ -9,8 +9,6 @@ void MouseDownScriptWrap::Register(lua::LuaState& state) {
   using namespace lua;
   Registrar r(state);
   r.BeginClass<MouseDownScript, BehaviourScript>("MouseDownScript");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.EndClass();
 }
 

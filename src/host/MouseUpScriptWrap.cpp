@@ -9,8 +9,6 @@ void MouseUpScriptWrap::Register(lua::LuaState& state) {
   using namespace lua;
   Registrar r(state);
   r.BeginClass<MouseUpScript, BehaviourScript>("MouseUpScript");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.EndClass();
 }
 

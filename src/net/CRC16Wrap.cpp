@@ -29,10 +29,8 @@ void CRC16Wrap::Register(lua::LuaState& state) {
   r.RegFunction("LuaCrc", Function<CRC16, &CRC16::LuaCrc>);
   r.RegFunction("LuaReset", Function<CRC16, &CRC16::LuaReset>);
   r.RegFunction("New", Constructors<CRC16, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("mCRC16", StaticGetter<&CRC16::mCRC16>, StaticSetter<&CRC16::mCRC16>);
-  r.RegVar("uppercrctab", wrap::ArrayGetter<CRC16, &CRC16::uppercrctab>,
-           wrap::ArraySetter<CRC16, &CRC16::uppercrctab>);
+  r.RegVar("uppercrctab", Getter<CRC16, &CRC16::uppercrctab>, Setter<CRC16, &CRC16::uppercrctab>);
   r.RegVar("Value", Getter<CRC16, static_cast<GetValue>(&CRC16::Value)>,
            Setter<CRC16, static_cast<SetValue>(&CRC16::Value)>);
   r.EndClass();

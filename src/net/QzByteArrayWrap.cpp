@@ -43,11 +43,9 @@ void QzByteArrayWrap::Register(lua::LuaState& state) {
   r.RegFunction("Clear", Function<QzByteArray, &QzByteArray::Clear>);
   r.RegFunction("AddLength", Function<QzByteArray, &QzByteArray::AddLength>);
   r.RegFunction("New", Constructors<QzByteArray, New<int>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("mIndex", Getter<QzByteArray, &QzByteArray::mIndex>, Setter<QzByteArray, &QzByteArray::mIndex>);
   r.RegVar("pass", Getter<QzByteArray, &QzByteArray::pass>, Setter<QzByteArray, &QzByteArray::pass>);
-  r.RegVar("mByte", wrap::ArrayGetter<QzByteArray, &QzByteArray::mByte>,
-           wrap::ArraySetter<QzByteArray, &QzByteArray::mByte>);
+  r.RegVar("mByte", Getter<QzByteArray, &QzByteArray::mByte>, Setter<QzByteArray, &QzByteArray::mByte>);
   r.RegVar("mStart", Getter<QzByteArray, &QzByteArray::mStart>, Setter<QzByteArray, &QzByteArray::mStart>);
   r.RegVar("mEnd", Getter<QzByteArray, &QzByteArray::mEnd>, Setter<QzByteArray, &QzByteArray::mEnd>);
   r.RegVar("length", Getter<QzByteArray, &QzByteArray::length>);

@@ -1,7 +1,5 @@
 #include "net/QzSocketWrap.h"
 
-#include <optional>
-
 #include "net/QzByteArrayWrap.h"
 #include "net/QzSocket.h"
 #include "platform/base/Callback.h"
@@ -22,35 +20,10 @@ void SetTimeoutOf(double interval, base::Action<> action) { QzSocket::SetTimeout
 // The asynchronous result is not needed: the socket knows its own state.
 void ConnectCallback(QzSocket& self, lua::Value) { self.ConnectCallback(); }
 
-int GetConnectErrorImpl(lua_State* L) {
-  const std::optional<std::string> e = lua::detail::ReadVarSelf<QzSocket>(L, 2)->ConnectError();
-  if (e) {
-    lua::Arg<std::string>::Push(L, *e);
-  } else {
-    lua_pushnil(L);
-  }
-  return 1;
-}
+double AvailableOf(base::TcpSocket& s) { return static_cast<double>(s.Available()); }
 
-int SetConnectErrorImpl(lua_State* L) {
-  QzSocket* self = lua::detail::ReadVarSelf<QzSocket>(L, 2);
-  if (lua_isnoneornil(L, 3)) {
-    self->set_ConnectError(std::nullopt);
-  } else {
-    self->set_ConnectError(lua::Arg<std::string>::Read(L, 3));
-  }
-  return 0;
-}
-
-int GetAvailableImpl(lua_State* L) {
-  lua_pushnumber(L, static_cast<lua_Number>(lua::detail::ReadVarSelf<base::TcpSocket>(L, 2)->Available()));
-  return 1;
-}
-
-int GetAddressFamilyImpl(lua_State* L) {
-  const auto* s = lua::detail::ReadVarSelf<base::TcpSocket>(L, 2);
-  lua_pushstring(L, s->AddressFamily() == base::TcpSocket::Family::V6 ? "InterNetworkV6" : "InterNetwork");
-  return 1;
+const char* AddressFamilyOf(const base::TcpSocket& s) {
+  return s.AddressFamily() == base::TcpSocket::Family::V6 ? "InterNetworkV6" : "InterNetwork";
 }
 
 void RegisterTcpSocket(lua::Registrar& r) {
@@ -58,10 +31,9 @@ void RegisterTcpSocket(lua::Registrar& r) {
   using base::TcpSocket;
   r.BeginHiddenClass<TcpSocket>("TcpSocket");
   r.RegFunction("Close", Function<TcpSocket, &TcpSocket::Close>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("Connected", Getter<TcpSocket, &TcpSocket::Connected>);
-  r.RegVar("Available", Guarded<&GetAvailableImpl>);
-  r.RegVar("AddressFamily", Guarded<&GetAddressFamilyImpl>);
+  r.RegVar("Available", Getter<TcpSocket, &AvailableOf>);
+  r.RegVar("AddressFamily", Getter<TcpSocket, &AddressFamilyOf>);
   r.EndClass();
 }
 
@@ -79,16 +51,14 @@ void QzSocketWrap::Register(lua::LuaState& state) {
   r.RegFunction("SendData", Function<QzSocket, &QzSocket::SendData>);
   r.RegFunction("Update", Function<QzSocket, &QzSocket::Update>);
   r.RegFunction("New", Constructors<QzSocket, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("mSocket", Getter<QzSocket, &QzSocket::mSocket>, Setter<QzSocket, &QzSocket::mSocket>);
   r.RegVar("mMsg", Getter<QzSocket, &QzSocket::mMsg>, Setter<QzSocket, &QzSocket::mMsg>);
   r.RegVar("IsConnecting", Getter<QzSocket, &QzSocket::IsConnecting>, Setter<QzSocket, &QzSocket::set_IsConnecting>);
-  r.RegVar("ConnectError", Guarded<&GetConnectErrorImpl>, Guarded<&SetConnectErrorImpl>);
+  r.RegVar("ConnectError", Getter<QzSocket, &QzSocket::ConnectError>, Setter<QzSocket, &QzSocket::set_ConnectError>);
   r.RegVar("key", Getter<QzSocket, &QzSocket::key>, Setter<QzSocket, &QzSocket::key>);
   r.RegVar("sendIndex", Getter<QzSocket, &QzSocket::sendIndex>, Setter<QzSocket, &QzSocket::sendIndex>);
   r.RegVar("reciveindex", Getter<QzSocket, &QzSocket::reciveindex>, Setter<QzSocket, &QzSocket::reciveindex>);
-  r.RegVar("uppercrctab", wrap::ArrayGetter<QzSocket, &QzSocket::uppercrctab>,
-           wrap::ArraySetter<QzSocket, &QzSocket::uppercrctab>);
+  r.RegVar("uppercrctab", Getter<QzSocket, &QzSocket::uppercrctab>, Setter<QzSocket, &QzSocket::uppercrctab>);
   r.RegVar("Connected", Getter<QzSocket, &QzSocket::Connected>);
   r.EndClass();
 }

@@ -16,19 +16,6 @@ lua::NativeArray<std::int32_t> FindPath(Astar& self, std::shared_ptr<Point> star
   return ScriptPath(self.FindPath(start, end));
 }
 
-// mGrid is the script's byte array itself, so scripts and the search share the cells.
-int GetGrid(lua_State* L) {
-  Astar* self = lua::detail::ReadVarSelf<Astar>(L, 2);
-  lua::PushArray(L, lua::ByteArray(self->mGrid));
-  return 1;
-}
-
-int SetGridVar(lua_State* L) {
-  Astar* self = lua::detail::ReadVarSelf<Astar>(L, 2);
-  self->mGrid = lua::Arg<lua::ByteArray>::Read(L, 3).shared();
-  return 0;
-}
-
 }  // namespace
 
 void AstarWrap::Register(lua::LuaState& state) {
@@ -42,8 +29,8 @@ void AstarWrap::Register(lua::LuaState& state) {
   r.RegFunction("CouldWalk", Function<Astar, &Astar::CouldWalk>);
   r.RegFunction("ValidIndex", Function<Astar, &Astar::ValidIndex>);
   r.RegFunction("New", Constructors<Astar, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
-  r.RegVar("mGrid", Guarded<&GetGrid>, Guarded<&SetGridVar>);
+  // mGrid is the script's byte array itself, so scripts and the search share the cells.
+  r.RegVar("mGrid", Getter<Astar, &Astar::mGrid>, Setter<Astar, &Astar::mGrid>);
   r.RegVar("mGridWidth", Getter<Astar, &Astar::mGridWidth>, Setter<Astar, &Astar::mGridWidth>);
   r.RegVar("mGridHeight", Getter<Astar, &Astar::mGridHeight>, Setter<Astar, &Astar::mGridHeight>);
   r.RegVar("mSearchLimit", Getter<Astar, &Astar::mSearchLimit>, Setter<Astar, &Astar::mSearchLimit>);

@@ -13,8 +13,6 @@ void BulletListWrap::Register(lua::LuaState& state) {
   r.RegFunction("AddBullet", Function<B, &B::AddBullet>);
   r.RegFunction("CleanAll", Function<B, &B::CleanAll>);
   r.RegFunction("InvalidBulletById", Function<B, &B::InvalidBulletById>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.EndClass();
 }
 

@@ -14,7 +14,6 @@ void BulletWrap::Register(lua::LuaState& state) {
   r.RegFunction("Update", Function<B, &B::Update>);
   r.RegFunction("IsOver", Function<B, &B::IsOver>);
   r.RegFunction("New", Constructors<B, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("fromId", Getter<B, &B::fromId>, Setter<B, &B::fromId>);
   r.RegVar("toId", Getter<B, &B::toId>, Setter<B, &B::toId>);
   r.RegVar("flyTime", Getter<B, &B::flyTime>, Setter<B, &B::flyTime>);

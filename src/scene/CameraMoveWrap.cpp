@@ -12,8 +12,6 @@ void CameraMoveWrap::Register(lua::LuaState& state) {
   r.BeginClass<C, engine::ScriptComponent>("CameraMove");
   r.RegFunction("SetEnable", Function<C, &C::SetEnable>);
   r.RegFunction("UpdateCamera", Function<C, &C::UpdateCamera>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("target", Getter<C, &C::target>, Setter<C, &C::target>);
   r.RegVar("distance", Getter<C, &C::distance>, Setter<C, &C::distance>);
   r.RegVar("fieldOfView", Getter<C, &C::fieldOfView>, Setter<C, &C::fieldOfView>);

@@ -26,8 +26,6 @@ void CombineInstanceShipsManagerWrap::Register(lua::LuaState& state) {
   r.RegFunction("AddCombine", Function<M, &M::AddCombine>);
   r.RegFunction("RemoveCombine", Function<M, &M::RemoveCombine>);
   r.RegFunction("SetCombineLocalBounds", Function<M, &M::SetCombineLocalBounds>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("Instance", StaticGetter<&GetInstance>, StaticSetter<&SetInstance>);
   r.EndClass();
 }

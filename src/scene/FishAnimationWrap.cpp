@@ -12,8 +12,6 @@ void FishAnimationWrap::Register(lua::LuaState& state) {
   r.BeginClass<F, engine::ScriptComponent>("FishAnimation");
   r.RegFunction("SetSpawnPosition", Function<F, &F::SetSpawnPosition>);
   r.RegFunction("DrawLine", Function<F, &F::DrawLine>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("originPosition", Getter<F, &F::originPosition>, Setter<F, &F::originPosition>);
   r.RegVar("moveRange", Getter<F, &F::moveRange>, Setter<F, &F::moveRange>);
   r.RegVar("maxIntervalTime", Getter<F, &F::maxIntervalTime>, Setter<F, &F::maxIntervalTime>);

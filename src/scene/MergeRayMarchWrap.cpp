@@ -10,8 +10,6 @@ void MergeRayMarchWrap::Register(lua::LuaState& state) {
   using M = MergeRayMarch;
   Registrar r(state);
   r.BeginClass<M, engine::ScriptComponent>("MergeRayMarch");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("material", Getter<M, &M::material>, Setter<M, &M::material>);
   r.EndClass();
 }

@@ -14,8 +14,6 @@ void MeshCombineEntityWrap::Register(lua::LuaState& state) {
   Registrar r(state);
   r.BeginClass<E, engine::ScriptComponent>("MeshCombineEntity");
   r.RegFunction("SetSelfRenderActive", Function<E, &E::SetSelfRenderActive>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("IsSetInPrefab", Getter<E, &E::IsSetInPrefab>, Setter<E, &E::IsSetInPrefab>);
   r.RegVar("IsSkinMeshRenderer", Getter<E, &E::IsSkinMeshRenderer>, Setter<E, &E::IsSkinMeshRenderer>);
   r.RegVar("key", Getter<E, &E::key>, Setter<E, &E::key>);
@@ -27,7 +25,7 @@ void MeshCombineEntityWrap::Register(lua::LuaState& state) {
   r.RegVar("BoneWeights", ArrayView<E, &E::BoneWeights>, Setter<E, &E::BoneWeights>);
   r.RegVar("BindPosts", ArrayView<E, &E::BindPosts>, Setter<E, &E::BindPosts>);
   r.RegVar("Material", Getter<E, &E::Material>, Setter<E, &E::Material>);
-  r.RegVar("MeshCombineMono", WeakGetter<E, &E::MeshCombineMono>, WeakSetter<E, &E::MeshCombineMono>);
+  r.RegVar("MeshCombineMono", Getter<E, &E::MeshCombineMono>, Setter<E, &E::MeshCombineMono>);
   r.EndClass();
 }
 

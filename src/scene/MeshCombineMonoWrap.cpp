@@ -20,17 +20,14 @@ void MeshCombineMonoWrap::Register(lua::LuaState& state) {
   r.RegFunction("TryConbine", Function<M, &M::TryConbine>);
   r.RegFunction("ConbineAll", Function<M, &M::ConbineAll>);
   r.RegFunction("UpdateBounds", Function<M, &M::UpdateBounds>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("IsNeedUpdate", Getter<M, &M::IsNeedUpdate>, Setter<M, &M::IsNeedUpdate>);
   r.RegVar("mat", Getter<M, &M::mat>, Setter<M, &M::mat>);
   r.RegVar("SkinnedMeshRenderer", Getter<M, &M::SkinnedMeshRenderer>, Setter<M, &M::SkinnedMeshRenderer>);
   r.RegVar("MeshCombineEntityList", ArrayView<M, &M::MeshCombineEntityList>, Setter<M, &M::MeshCombineEntityList>);
   r.RegVar("combineInstanceArray", ArrayView<M, &M::combineInstanceArray>, Setter<M, &M::combineInstanceArray>);
-  r.RegVar("BoneArray", OptionalArrayGetter<M, &M::BoneArray>, OptionalArraySetter<M, &M::BoneArray>);
-  r.RegVar("BindPoseArray", OptionalArrayGetter<M, &M::BindPoseArray>, OptionalArraySetter<M, &M::BindPoseArray>);
-  r.RegVar("BoneWeightArray", OptionalArrayGetter<M, &M::BoneWeightArray>,
-           OptionalArraySetter<M, &M::BoneWeightArray>);
+  r.RegVar("BoneArray", Getter<M, &M::BoneArray>, Setter<M, &M::BoneArray>);
+  r.RegVar("BindPoseArray", Getter<M, &M::BindPoseArray>, Setter<M, &M::BindPoseArray>);
+  r.RegVar("BoneWeightArray", Getter<M, &M::BoneWeightArray>, Setter<M, &M::BoneWeightArray>);
   r.EndClass();
 }
 

@@ -11,7 +11,6 @@ void MouseStateWrap::Register(lua::LuaState& state) {
   Registrar r(state);
   r.BeginClass<M>("MouseState");
   r.RegFunction("New", Constructors<M, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("down", StaticGetter<&M::down>, StaticSetter<&M::down>);
   r.RegVar("x", StaticGetter<&M::x>, StaticSetter<&M::x>);
   r.RegVar("y", StaticGetter<&M::y>, StaticSetter<&M::y>);

@@ -50,7 +50,6 @@ void PathFindManagerWrap::Register(lua::LuaState& state) {
   r.RegFunction("NearValidPoint", Function<M, &M::NearValidPoint>);
   r.RegFunction("NoHinder", Function<M, &M::NoHinder>);
   r.RegFunction("New", Constructors<M, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("PathPointSize", StaticGetter<&M::PathPointSize>, StaticSetter<&M::PathPointSize>);
   r.EndClass();
 }

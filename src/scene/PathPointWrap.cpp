@@ -12,7 +12,6 @@ void PathPointWrap::Register(lua::LuaState& state) {
   Registrar r(state);
   r.BeginClass<P>("PathPoint");
   r.RegFunction("New", Constructors<P, New<std::int32_t, std::int32_t, std::int32_t>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("id", Getter<P, &P::id>, Setter<P, &P::id>);
   r.RegVar("x", Getter<P, &P::x>, Setter<P, &P::x>);
   r.RegVar("y", Getter<P, &P::y>, Setter<P, &P::y>);

@@ -10,7 +10,6 @@ void PointWrap::Register(lua::LuaState& state) {
   Registrar r(state);
   r.BeginClass<Point>("Point");
   r.RegFunction("New", Constructors<Point, New<std::int32_t, std::int32_t>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("X", Getter<Point, &Point::X>, Setter<Point, &Point::X>);
   r.RegVar("Y", Getter<Point, &Point::Y>, Setter<Point, &Point::Y>);
   r.EndClass();

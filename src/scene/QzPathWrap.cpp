@@ -29,21 +29,16 @@ Ints FindPathPointWay(QzPath& self, PointPtr start, PointPtr end) {
   return ScriptPath(self.FindPathPointWay(start, end));
 }
 
-int GetPath(lua_State* L) {
-  QzPath* self = lua::detail::ReadVarSelf<QzPath>(L, 2);
+PointTable PathOf(const QzPath& self) {
   PointTable table;
-  for (const auto& [id, point] : self->path) table.emplace(id, point);
-  lua::Arg<PointTable>::Push(L, table);
-  return 1;
+  for (const auto& [id, point] : self.path) table.emplace(id, point);
+  return table;
 }
 
 // The whole table is read before the graph changes, so a bad entry changes nothing.
-int SetPath(lua_State* L) {
-  QzPath* self = lua::detail::ReadVarSelf<QzPath>(L, 2);
-  PointTable table = lua::Arg<PointTable>::Read(L, 3);
-  self->path.Clear();
-  for (auto& [id, point] : table) self->path.Set(id, std::move(point));
-  return 0;
+void SetPathOf(QzPath& self, PointTable table) {
+  self.path.Clear();
+  for (auto& [id, point] : table) self.path.Set(id, std::move(point));
 }
 
 }  // namespace
@@ -62,8 +57,7 @@ void QzPathWrap::Register(lua::LuaState& state) {
   r.RegFunction("OpenInsert", SelfFunction<QzPath, &OpenInsert>);
   r.RegFunction("FindPathPointWay", SelfFunction<QzPath, &FindPathPointWay>);
   r.RegFunction("New", Constructors<QzPath, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
-  r.RegVar("path", Guarded<&GetPath>, Guarded<&SetPath>);
+  r.RegVar("path", Getter<QzPath, &PathOf>, Setter<QzPath, &SetPathOf>);
   r.RegVar("mWidth", Getter<QzPath, &QzPath::mWidth>, Setter<QzPath, &QzPath::mWidth>);
   r.RegVar("mHeight", Getter<QzPath, &QzPath::mHeight>, Setter<QzPath, &QzPath::mHeight>);
   r.EndClass();

@@ -7,8 +7,7 @@
 
 #include "platform/engine/Animation.h"
 #include "platform/engine/Time.h"
-#include "platform/lua/LuaGuard.h"
-#include "platform/lua/bind/Readers.h"
+#include "platform/lua/bind/Shapes.h"
 
 namespace kvl {
 
@@ -91,37 +90,18 @@ void SeagullList::Fly(std::size_t i, float now, float deltaTime) {
 
 namespace {
 
-std::shared_ptr<SeagullList> SelfArg(lua_State* L) {
-  auto self = lua::Arg<std::shared_ptr<SeagullList>>::Read(L, 1);
-  if (!self) throw lua::ArgError(1, "SeagullList expected, got nil");
-  return self;
+void SetSeagullOf(SeagullList& self, int id, float rotateTime, float radius, float flyCenterX, float flyCenterY,
+                  float flyCenterZ, float flyScaleX, float flyScaleY, float time) {
+  self.SetSeagull(id, rotateTime, radius, flyCenterX, flyCenterY, flyCenterZ, flyScaleX, flyScaleY, time);
 }
 
-float Number(lua_State* L, int idx) { return lua::Arg<float>::Read(L, idx); }
-int Integer(lua_State* L, int idx) { return lua::Arg<int>::Read(L, idx); }
-
-// Arguments are read in order, so the first bad one is the one reported.
-int SetSeagullImpl(lua_State* L) {
-  const auto self = SelfArg(L);
-  const int id = Integer(L, 2);
-  float v[8];
-  for (int i = 0; i < 8; ++i) v[i] = Number(L, 3 + i);
-  self->SetSeagull(id, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-  return 0;
-}
-
-int SetHeroPositionImpl(lua_State* L) {
-  const auto self = SelfArg(L);
-  const int x = Integer(L, 2);
-  const int y = Integer(L, 3);
-  self->SetHeroPosition(x, y);
-  return 0;
-}
+void SetHeroPositionOf(SeagullList& self, int x, int y) { self.SetHeroPosition(x, y); }
 
 }  // namespace
 
-int SeagullList::LuaSetSeagull(lua_State* L) { return lua::Guarded<&SetSeagullImpl>(L); }
-
-int SeagullList::LuaSetHeroPosition(lua_State* L) { return lua::Guarded<&SetHeroPositionImpl>(L); }
+// Arguments are read in order whatever their count, so the first bad one is the one
+// reported.
+constinit const lua::Entry SeagullList::LuaSetSeagull = lua::Uncounted<SeagullList, lua::Fn<&SetSeagullOf>>;
+constinit const lua::Entry SeagullList::LuaSetHeroPosition = lua::Uncounted<SeagullList, lua::Fn<&SetHeroPositionOf>>;
 
 }  // namespace kvl

@@ -2,8 +2,6 @@
 // Flies the seagulls (the active objects tagged "tag3") on ellipses around centres that
 // scripts give, shifted against the hero's position.  The first SetSeagull collects them;
 // they fly in the frame step, which runs only while this component's object is active.
-#include <lua.hpp>
-
 #include <array>
 #include <memory>
 #include <string>
@@ -13,6 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Transform.h"
+#include "platform/lua/LuaGuard.h"
 
 namespace kvl {
 
@@ -45,8 +44,8 @@ class SeagullList : public engine::ScriptComponent {
   // The same two operations from a Lua stack: (component, nine numbers) and
   // (component, x, y), integers truncated; failures become Lua errors.  Nothing
   // registers them.
-  static int LuaSetSeagull(lua_State* L);
-  static int LuaSetHeroPosition(lua_State* L);
+  static const lua::Entry LuaSetSeagull;
+  static const lua::Entry LuaSetHeroPosition;
 
   void Update() override;
 

@@ -13,8 +13,6 @@ void SeagullListWrap::Register(lua::LuaState& state) {
   r.BeginClass<S, engine::ScriptComponent>("SeagullList");
   r.RegFunction("SetSeagull", Function<S, &S::SetSeagull>);
   r.RegFunction("SetHeroPosition", Function<S, &S::SetHeroPosition>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("animationName", Getter<S, &S::animationName>, Setter<S, &S::animationName>);
   r.RegVar("IsInit", Getter<S, &S::IsInit>, Setter<S, &S::IsInit>);
   r.EndClass();

@@ -13,8 +13,6 @@ void SetRefractionAndReflectionWrap::Register(lua::LuaState& state) {
   r.RegFunction("SetUpReflection", Function<S, &S::SetUpReflection>);
   r.RegFunction("SetUpRefraction", Function<S, &S::SetUpRefraction>);
   r.RegFunction("SetUpHighlight", Function<S, &S::SetUpHighlight>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("reflectionTexture", Getter<S, &S::reflectionTexture>, Setter<S, &S::reflectionTexture>);
   r.RegVar("refractionTexture", Getter<S, &S::refractionTexture>, Setter<S, &S::refractionTexture>);
   r.RegVar("renderLayers", Getter<S, &S::renderLayers>, Setter<S, &S::renderLayers>);

@@ -18,18 +18,6 @@ void LoginAs(ChannelSdk& self, const std::optional<std::string>& type, const std
   self.login(type.value_or(""), accessToken.value_or(""));
 }
 
-int GetConfigValueImpl(lua_State* L) {
-  lua::detail::RequireCount(L, 2);
-  ChannelSdk* self = lua::detail::ReadSelf<ChannelSdk>(L);
-  const std::optional<std::string> value = self->getConfigValue(lua::Arg<std::string>::Read(L, 2));
-  if (value) {
-    lua::Arg<std::string_view>::Push(L, *value);
-  } else {
-    lua_pushnil(L);
-  }
-  return 1;
-}
-
 }  // namespace
 
 void ChannelSdkWrap::Register(lua::LuaState& state) {
@@ -61,14 +49,13 @@ void ChannelSdkWrap::Register(lua::LuaState& state) {
   r.RegFunction("channelVersion", Function<C, &C::channelVersion>);
   r.RegFunction("channelType", Function<C, &C::channelType>);
   r.RegFunction("SDKVersion", Function<C, &C::SDKVersion>);
-  r.RegFunction("getConfigValue", Guarded<&GetConfigValueImpl>);
+  r.RegFunction("getConfigValue", Function<C, &C::getConfigValue>);
   r.RegFunction("exitGame", Function<C, &C::exitGame>);
   r.RegFunction("isChannelHasExitDialog", Function<C, &C::isChannelHasExitDialog>);
   r.RegFunction("updateRoleInfoWith", Function<C, &C::updateRoleInfoWith>);
   r.RegFunction("enterUserCenter", Function<C, &C::enterUserCenter>);
   r.RegFunction("AppleAuthSupported", Function<C, &C::AppleAuthSupported>);
   r.RegFunction("New", Constructors<C, New<>>);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("inited", Getter<C, &C::inited>, Setter<C, &C::set_inited>);
   r.EndClass();
 }

@@ -10,8 +10,6 @@ void AnimationStartTimeWrap::Register(lua::LuaState& state) {
   using A = AnimationStartTime;
   Registrar r(state);
   r.BeginClass<A, engine::ScriptComponent>("AnimationStartTime");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("AnimationName", Getter<A, &A::AnimationName>, Setter<A, &A::AnimationName>);
   r.RegVar("StartTime", Getter<A, &A::StartTime>, Setter<A, &A::StartTime>);
   r.EndClass();

@@ -10,8 +10,6 @@ void ButtonJxWrap::Register(lua::LuaState& state) {
   using B = ButtonJx;
   Registrar r(state);
   r.BeginClass<B, engine::standin::Button>("ButtonJx");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("interactable", Getter<B, &B::interactable>, Setter<B, &B::set_interactable>);
   r.EndClass();
 }

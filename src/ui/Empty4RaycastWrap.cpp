@@ -9,8 +9,6 @@ void Empty4RaycastWrap::Register(lua::LuaState& state) {
   using namespace lua;
   Registrar r(state);
   r.BeginClass<Empty4Raycast, engine::standin::MaskableGraphic>("Empty4Raycast");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.EndClass();
 }
 

@@ -12,8 +12,6 @@ void HpHleperWrap::Register(lua::LuaState& state) {
   r.BeginClass<H, engine::ScriptComponent>("HpHleper");
   r.RegFunction("Initialized", Function<H, &H::Initialized>);
   r.RegFunction("SetFillAmount", Function<H, &H::SetFillAmount>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("material", Getter<H, &H::material>, Setter<H, &H::material>);
   r.EndClass();
 }

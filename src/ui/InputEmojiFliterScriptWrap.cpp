@@ -11,8 +11,6 @@ void InputEmojiFliterScriptWrap::Register(lua::LuaState& state) {
   Registrar r(state);
   r.BeginClass<I, engine::ScriptComponent>("InputEmojiFliterScript");
   r.RegFunction("AddFliterPattern", Function<I, &I::AddFliterPattern>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("patterns", Getter<I, &I::patterns>, Setter<I, &I::patterns>);
   r.RegVar("input", Getter<I, &I::input>, Setter<I, &I::input>);
   r.EndClass();

@@ -14,8 +14,6 @@ void MaskControlWrap::Register(lua::LuaState& state) {
   r.RegFunction("DetectionParentAllChild", Function<M, &M::DetectionParentAllChild>);
   r.RegFunction("ClearAllChildMaterial", Function<M, &M::ClearAllChildMaterial>);
   r.RegFunction("SetClipThreshold", Function<M, &M::SetClipThreshold>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("dirTransform", Getter<M, &M::dirTransform>, Setter<M, &M::dirTransform>);
   r.RegVar("posX", Getter<M, &M::posX>, Setter<M, &M::posX>);
   r.RegVar("posY", Getter<M, &M::posY>, Setter<M, &M::posY>);

@@ -10,8 +10,6 @@ void MultilanguageBaseWrap::Register(lua::LuaState& state) {
   using M = MultilanguageBase;
   Registrar r(state);
   r.BeginClass<M, engine::ScriptComponent>("MultilanguageBase");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("funcGetLan", StaticGetter<&M::funcGetLan>, StaticSetter<&M::funcGetLan>);
   r.RegVar("isNeedTranslate", StaticGetter<&M::isNeedTranslate>, StaticSetter<&M::isNeedTranslate>);
   r.RegVar("IsNeedTranslate", StaticGetter<&M::IsNeedTranslate>);

@@ -10,8 +10,6 @@ void MultilanguageImageHelperWrap::Register(lua::LuaState& state) {
   using M = MultilanguageImageHelper;
   Registrar r(state);
   r.BeginClass<M, MultilanguageBase>("MultilanguageImageHelper");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("funcChangeImageSpriteLan", StaticGetter<&M::funcChangeImageSpriteLan>,
            StaticSetter<&M::funcChangeImageSpriteLan>);
   r.RegVar("funcChangeButtonSpritesLan", StaticGetter<&M::funcChangeButtonSpritesLan>,

@@ -9,8 +9,6 @@ void ScrollRectJxWrap::Register(lua::LuaState& state) {
   using namespace lua;
   Registrar r(state);
   r.BeginClass<ScrollRectJx, engine::standin::ScrollRect>("ScrollRectJx");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.EndClass();
 }
 

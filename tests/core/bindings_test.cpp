@@ -176,6 +176,12 @@ TEST_F(CoreBindings, StrToJsonGivesWalkableTablesAndLists) {
       {"J:ToTable().a[2] .. J:ToTable().b.c .. J:ToTable().s", "x2t"},
       {"J:get('a'):ToTable()[4]", "true"},
       {"#J:get('a'):ToTable()", "4"},
+      // keys travel whole, zeros included; # ignores the second operand Lua passes
+      {R"(#GameUtil.StrToJson('{"a\\u0000b":1}'):keys()[1])", "3"},
+      {R"((function() for k in pairs(GameUtil.StrToJson('{"a\\u0000b":1}'):ToTable()) do return #k end end)())", "3"},
+      {"J:keys(1)", "error: no overload for method takes '2' arguments"},
+      {"J.__len(J, 1, 2) .. J:get('a').__len(J:get('a'), J)", "34"},
+      {"J.__len(J:get('a'))", "error: JsonTable expected, got JsonList"},
       {"GameUtil.StrToJson('3.5')", "3.5"},
       {"GameUtil.StrToJson('null')", "nil"},
       {"GameUtil.StrToJson('\"a\"')", "a"},

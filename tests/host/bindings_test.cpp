@@ -168,11 +168,11 @@ TEST_F(HostBindingTest, RawSoundFunctionsDriveTheirSource) {
     const char* name;
     lua_CFunction fn;
   } raw[] = {
-      {"Stop", &AudioManager::LuaAudioStop<Source>},
-      {"Once", &AudioManager::LuaAudioPlayOneShot<Source, Clip>},
-      {"Loop", &AudioManager::LuaAudioPlayLoop<Source, Clip>},
-      {"StopLoop", &AudioManager::LuaAudioStopLoop<Source, Clip>},
-      {"Listen", &AudioManager::LuaSetAudioListenerEnabled<>},
+      {"Stop", AudioManager::LuaAudioStop<Source>},
+      {"Once", AudioManager::LuaAudioPlayOneShot<Source, Clip>},
+      {"Loop", AudioManager::LuaAudioPlayLoop<Source, Clip>},
+      {"StopLoop", AudioManager::LuaAudioStopLoop<Source, Clip>},
+      {"Listen", AudioManager::LuaSetAudioListenerEnabled<>},
   };
   for (const auto& f : raw) {
     lua_pushcfunction(L, f.fn);

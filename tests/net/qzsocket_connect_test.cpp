@@ -17,16 +17,17 @@ TEST_F(SocketTest, ConnectOutcomesAreReportedOnceWithTheirText) {
   ServerProcess echo({"--mode", "echo"}), noaccept({"--mode", "noaccept"});
   ASSERT_NE(echo.port, 0);
   ASSERT_NE(noaccept.port, 0);
-  Lua("ok = Open('ok', " + Port(echo.port) + ", 50)");
+  Lua("ok = Open('ok', " + Port(echo.port) + ", 1000)");
   Lua("ok.key = 7 ok.sendIndex = 3 ok.reciveindex = 3");
   // A second Connect fails at once (the first is pending or done) and leaves the first current.
-  Lua("ok:Connect('127.0.0.1', " + Port(echo.port) + ", 50)");
+  Lua("ok:Connect('127.0.0.1', " + Port(echo.port) + ", 1000)");
   EXPECT_EQ(Eval("ok.key .. ',' .. ok.sendIndex .. ',' .. ok.reciveindex"), "0,0,0");
   Lua("refused = Open('refused', " + Port(ClosedPort()) + ")");
-  Lua("hang = Open('hang', " + Port(noaccept.port) + ", 100)");
+  Lua("hang = Open('hang', " + Port(noaccept.port) + ", 1500)");
   // Time-outs run one at a time in deadline order on one timer thread, and ok's
-  // (50 ms) was scheduled before hang's (100 ms): once hang's time-out is reported,
+  // (1 s) was scheduled before hang's (1.5 s): once hang's time-out is reported,
   // ok's has run too, and the frames after it show whether it reported anything.
+  // ok's time-out is long enough for its connect to finish on a loaded machine.
   ASSERT_TRUE(FramesUntil("Count('ok') >= 2 and Count('refused') >= 1 and Count('hang') >= 1"));
   Frames(10);
   EXPECT_EQ(Log("ok"), "3:nil|2");

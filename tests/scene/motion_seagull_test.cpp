@@ -129,8 +129,8 @@ TEST_F(SeagullTest, RawLuaFormsReadTheStackAndRaiseScriptErrors) {
   lua::Registrar r(*state);
   r.BeginModule("");
   r.BeginClass<SeagullList>("SeagullList");
-  r.RegFunction("LuaSetSeagull", &SeagullList::LuaSetSeagull);
-  r.RegFunction("LuaSetHeroPosition", &SeagullList::LuaSetHeroPosition);
+  r.RegFunction("LuaSetSeagull", SeagullList::LuaSetSeagull);
+  r.RegFunction("LuaSetHeroPosition", SeagullList::LuaSetHeroPosition);
   r.EndClass();
   r.EndModule();
   lua::PushObject(state->L(), list);

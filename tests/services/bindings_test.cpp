@@ -25,7 +25,7 @@ class ServicesBindingTest : public ScriptCases<ServicesTest> {
     ChannelSdkWrap::Register(state);
     UserInfoWrap::Register(state);
     r.BeginClass<sdk::ErrorMsg>("ErrorMsg", "channelsdk");
-    r.RegVar("errMsg", &ErrMsg, nullptr);
+    r.RegVar("errMsg", lua::Getter<sdk::ErrorMsg, &sdk::ErrorMsg::errMsg>);
     r.EndClass();
     r.BeginClass<sdk::OrderInfo>("OrderInfo", "channelsdk");
     r.RegFunction("New", lua::Constructors<sdk::OrderInfo, lua::New<>>);
@@ -44,15 +44,6 @@ class ServicesBindingTest : public ScriptCases<ServicesTest> {
     r.EndModule();
     r.EndModule();
     state.DoString("sdk = channelsdk.ChannelSdk");
-  }
-  static int ErrMsg(lua_State* L) {
-    auto* self = lua::detail::ReadVarSelf<sdk::ErrorMsg>(L, 2);
-    if (self->errMsg) {
-      lua_pushstring(L, self->errMsg->c_str());
-    } else {
-      lua_pushnil(L);
-    }
-    return 1;
   }
 
   lua::LuaState& ScriptState() override { return *lm_->luaState(); }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -319,15 +320,20 @@ TEST_P(PersonaRun, FirstAndSecondRunReachTheGameScene) {
   const std::string version = std::to_string(kvl::Config::VersionCode);
   const fs::path elsewhere = root_ / "elsewhere";  // the folder the player is started in
   fs::create_directories(elsewhere);
+  // Whether a run unpacked is told by the start chunk being written again: the status line
+  // cannot tell, since the pre-game scripts may replace the progress text within its frame.
+  const fs::path startChunk = install_ / c.resources / "lua" / "LuaScript" / "start.lua";
+  const auto untouched = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20);
   for (int run = 1; run <= 2; ++run) {
+    if (fs::exists(startChunk)) fs::last_write_time(startChunk, untouched);
     Outcome r = Shell("cd " + elsewhere.string() + " && " + KVL_BIN_DIR + "/kvlhost --install " + install_.string() +
                       " --platform " + c.name + " --fast --frames 100000");
     EXPECT_EQ(r.status, 0) << "run " << run << "\n" << r.out;
     EXPECT_NE(r.out.find("game started"), std::string::npos) << "run " << run << "\n" << r.out;
-    const bool unpacked = r.out.find("正在初始化") != std::string::npos;
+    ASSERT_TRUE(fs::exists(startChunk)) << "run " << run;
+    const bool unpacked = fs::last_write_time(startChunk) != untouched;
     EXPECT_EQ(unpacked, c.unpacks && run == 1) << "run " << run << "\n" << r.out;
     EXPECT_FALSE(fs::exists(install_ / c.resources / "data.zip"));
-    EXPECT_TRUE(fs::exists(install_ / c.resources / "lua" / "LuaScript" / "start.lua")) << "run " << run;
     if (c.unpacks) {
       EXPECT_EQ(ReadAll(install_ / c.resources / "Version.php"), version);
     }
@@ -345,8 +351,9 @@ TEST_P(PersonaRun, PlaysTheSampleGame) {
   Outcome r = Shell("BUILD_DIR=" + build + " DEMO_DIR=" + install_.string() + " " KVL_SOURCE_DIR +
                     "/scripts/demo.sh --fast --platform " + c.name);
   EXPECT_EQ(r.status, 0) << r.out;
-  if (c.unpacks) {
-    EXPECT_NE(r.out.find("正在初始化"), std::string::npos) << r.out;
+  if (c.unpacks) {  // the archive was unpacked and removed (its progress text may be replaced within a frame)
+    EXPECT_EQ(ReadAll(install_ / c.resources / "Version.php"), std::to_string(kvl::Config::VersionCode));
+    EXPECT_FALSE(fs::exists(install_ / c.resources / "data.zip"));
   }
   EXPECT_NE(r.out.find("[script] LuaScript.start loaded"), std::string::npos) << r.out;
   const size_t summary = r.out.rfind("[demo] summary: ");

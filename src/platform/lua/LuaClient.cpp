@@ -7,6 +7,7 @@
 #include "platform/lua/LuaConst.h"
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaModules.h"
+#include "platform/lua/StackCheck.h"
 
 namespace kvl::lua {
 
@@ -37,11 +38,18 @@ void LuaClient::Awake() {
   CreateState();
   OpenLibs();
   OpenExtraLibs();
-  ClearStack();
-  Bind();
-  StartState();
-  AttachLooper();
-  OnLoadFinished();
+  // What the steps so far left goes with ClearStack; each later step leaves the
+  // stack as it found it.
+  const auto step = [this](void (LuaClient::*run)(), bool empties = false) {
+    std::shared_ptr<const detail::StateCore> core = state_ ? state_->core() : nullptr;
+    StackCheck check(core, empties && core ? -state_->GetTop() : 0);
+    (this->*run)();
+  };
+  step(&LuaClient::ClearStack, true);
+  step(&LuaClient::Bind);
+  step(&LuaClient::StartState);
+  step(&LuaClient::AttachLooper);
+  step(&LuaClient::OnLoadFinished);
 }
 
 std::unique_ptr<LuaFileLoader> LuaClient::InitLoader() { return std::make_unique<LuaFileLoader>(); }
@@ -84,6 +92,7 @@ void LuaClient::Destroy() {
   // still reach the host; a Destroy from inside it finds the quit under way.
   quitting_ = true;
   {
+    StackCheck check(state_->core());  // the quit may close the state: then nothing is checked
     LuaFunction quit = state_->GetFunction("OnApplicationQuit", false);
     try {
       quit.PlainCall();

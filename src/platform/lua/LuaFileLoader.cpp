@@ -11,6 +11,7 @@
 #include "platform/lua/LuaConst.h"
 #include "platform/lua/LuaGuard.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua/StackCheck.h"
 
 namespace kvl::lua {
 
@@ -102,18 +103,19 @@ LuaFileLoader* LoaderOf(lua_State* L) {
 int ChunkSearcherImpl(lua_State* L) {
   size_t len = 0;
   const char* name = luaL_checklstring(L, 1, &len);
+  const ReturnCheck check(L, +1);  // the chunk or the note
   std::string path(name, len);
   std::replace(path.begin(), path.end(), '.', '/');
 
   LuaFileLoader* loader = LoaderOf(L);
   if (!loader) {
     lua_pushfstring(L, "\n\tno chunk loader for '%s'", path.c_str());
-    return 1;
+    return check.Return(1);
   }
   const std::vector<uint8_t> bytes = loader->ReadFile(path);
   if (bytes.empty()) {
     lua_pushfstring(L, "\n\tno chunk '%s' in the chunk loader", path.c_str());
-    return 1;
+    return check.Return(1);
   }
   std::string chunkName = "@";
   chunkName += LuaConst::openLuaDebugger ? loader->FullPathOf(path) : path;
@@ -121,12 +123,13 @@ int ChunkSearcherImpl(lua_State* L) {
     throw std::runtime_error("error loading module '" + std::string(name, len) + "' from chunk '" +
                              chunkName.substr(1) + "':\n\t" + lua_tostring(L, -1));
   }
-  return 1;
+  return check.Return(1);
 }
 
 }  // namespace
 
 void InstallChunkSearcher(lua_State* L) {
+  StackCheck check(L);
   lua_getfield(L, LUA_GLOBALSINDEX, "package");
   if (!lua_istable(L, -1)) {
     lua_pop(L, 1);

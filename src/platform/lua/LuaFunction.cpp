@@ -5,6 +5,7 @@
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/LuaStateCore.h"
+#include "platform/lua/StackCheck.h"
 #include "platform/lua/Value.h"
 
 namespace kvl::lua {
@@ -100,6 +101,7 @@ void LuaFunction::Push(std::string_view s) {
 void LuaFunction::Push(const Value& v) {
   if (lua_State* L = OpenCall()) {
     if (!lua_checkstack(L, 1)) throw LuaException("Lua stack overflow");
+    StackCheck check(L, +1);
     kvl::lua::Push(L, v);
   }
 }
@@ -124,6 +126,7 @@ int LuaFunction::PCall() {
       throw;
     }
   }
+  frames_.back().called = true;
   return lua_gettop(L) - (oldTop + 1);
 }
 
@@ -136,8 +139,12 @@ void LuaFunction::FinishFrame() {
   Frame frame = std::move(frames_.back());
   frames_.pop_back();
   if (!frame.core) return;
-  assert(lua_gettop(frame.core->L) >= frame.oldTop);
-  lua_settop(frame.core->L, frame.oldTop);
+  lua_State* L = frame.core->L;
+  // The frame's base (the handler, and the function until PCall) stays until End.
+  const int base = frame.oldTop + (frame.called ? 1 : 2);
+  if (const int top = lua_gettop(L); top < base) detail::ReportUnbalanced(top, base, "the call's frame needs");
+  lua_settop(L, frame.oldTop);
+  detail::CheckHeight(L, frame.oldTop);  // End leaves the height Begin found
   frame.core->LeaveCall();
 }
 
@@ -147,6 +154,7 @@ void LuaFunction::Invoke(std::span<const Value> args) const {
   detail::CheckEnterable(*core);
   lua_State* L = core->L;
   if (!lua_checkstack(L, static_cast<int>(args.size()) + 2)) throw LuaException("Lua stack overflow");
+  StackCheck check(*core);  // the call may close the state: then nothing is checked
   const int oldTop = lua_gettop(L);
   detail::PushMessageHandler(*core);
   lua_rawgeti(L, LUA_REGISTRYINDEX, cell_->ref.load());

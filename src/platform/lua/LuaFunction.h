@@ -92,6 +92,7 @@ class LuaFunction {
   struct Frame {
     std::shared_ptr<detail::StateCore> core;  // null: the handle was not alive at Begin
     int oldTop = 0;
+    bool called = false;  // PCall succeeded: the function's place holds its results
   };
 
   explicit LuaFunction(std::shared_ptr<detail::RefCell> cell) : cell_(std::move(cell)) {}

@@ -2,9 +2,14 @@
 // The one choke point where native failures become Lua errors.  A C function
 // written as `int Impl(lua_State*)` may throw; Guarded<Impl> catches, leaves the
 // C++ frame (so no destructor is live) and only then raises the Lua error.
+//
+// Guarded<Impl> is an Entry: a C function that runs Impl under the guard.  The
+// registrar takes only entries, so every member of a class table or library is
+// guarded; an entry converts to lua_CFunction for the plain C API.
 #include <cxxabi.h>
 #include <lua.hpp>
 
+#include <cstddef>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -48,14 +53,41 @@ GuardResult RunGuarded(lua_State* L) noexcept {
   return {0, 0, true};
 }
 
+template <int (*Impl)(lua_State*)>
+struct GuardedEntry;
+
+}  // namespace detail
+
+// A guarded C function; only Guarded<Impl> makes one (nullptr: none).
+class Entry {
+ public:
+  constexpr Entry(std::nullptr_t) {}
+  constexpr operator lua_CFunction() const { return fn_; }
+
+ private:
+  template <int (*Impl)(lua_State*)>
+  friend struct detail::GuardedEntry;
+  constexpr explicit Entry(lua_CFunction fn) : fn_(fn) {}
+
+  lua_CFunction fn_ = nullptr;
+};
+
+namespace detail {
+
+template <int (*Impl)(lua_State*)>
+struct GuardedEntry {
+  static int Call(lua_State* L) {
+    const GuardResult r = RunGuarded<Impl>(L);
+    if (!r.failed) return r.results;
+    if (r.failedArg > 0) return luaL_argerror(L, r.failedArg, lua_tostring(L, -1));
+    return lua_error(L);
+  }
+  static constexpr Entry kEntry{&Call};
+};
+
 }  // namespace detail
 
 template <int (*Impl)(lua_State*)>
-int Guarded(lua_State* L) {
-  const detail::GuardResult r = detail::RunGuarded<Impl>(L);
-  if (!r.failed) return r.results;
-  if (r.failedArg > 0) return luaL_argerror(L, r.failedArg, lua_tostring(L, -1));
-  return lua_error(L);
-}
+inline constexpr Entry Guarded = detail::GuardedEntry<Impl>::kEntry;
 
 }  // namespace kvl::lua

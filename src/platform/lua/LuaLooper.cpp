@@ -4,6 +4,7 @@
 #include "platform/engine/Time.h"
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua/StackCheck.h"
 
 namespace kvl::lua {
 
@@ -17,6 +18,11 @@ void LuaLooper::Attach(const std::shared_ptr<LuaState>& state) {
 // A failing listener is logged; the frame goes on.
 template <class... A>
 void LuaLooper::Fire(LuaFunction& entry, A... args) {
+  // The event and the logging of its failure; the core alone is held, not the state.
+  StackCheck check([this] {
+    const std::shared_ptr<LuaState> state = state_.lock();
+    return state ? state->core() : nullptr;
+  }());
   try {
     entry.Call(args...);
   } catch (const LuaException& e) {

@@ -7,6 +7,7 @@
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaFileLoader.h"
 #include "platform/lua/LuaStateCore.h"
+#include "platform/lua/StackCheck.h"
 
 namespace kvl::lua {
 
@@ -78,8 +79,9 @@ int DefaultMessageHandler(lua_State* L) {
       msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
     }
   }
+  const ReturnCheck check(L, +1);
   luaL_traceback(L, L, msg, 1);
-  return 1;
+  return check.Return(1);
 }
 
 namespace {
@@ -114,6 +116,7 @@ int ToStringImpl(lua_State* L) {
 std::string ValueText(lua_State* L, int idx) {
   if (!lua_checkstack(L, 3)) return "(stack overflow)";
   idx = idx < 0 && idx > LUA_REGISTRYINDEX ? lua_gettop(L) + idx + 1 : idx;
+  StackCheck check(L);
   const int top = lua_gettop(L);
   lua_pushcfunction(L, ToStringImpl);
   lua_pushvalue(L, idx);
@@ -183,6 +186,7 @@ int LookupPathImpl(lua_State* L) {
 LuaFunction Lookup(std::shared_ptr<detail::StateCore> core, std::string_view name) {
   detail::CallGuard guard(core);
   lua_State* L = core->L;
+  StackCheck check(L);
   const int oldTop = lua_gettop(L);
   lua_pushcfunction(L, LookupPathImpl);
   lua_pushlstring(L, name.data(), name.size());
@@ -223,6 +227,7 @@ LuaState* LuaState::From(lua_State* L) {
 
 void LuaState::OpenLibs() {
   detail::CheckEnterable(*core_);
+  StackCheck check(core_->L);
   luaL_openlibs(core_->L);
   InstallChunkSearcher(core_->L);
 }
@@ -231,6 +236,7 @@ void LuaState::DoString(std::string_view chunk, std::string_view chunkName) {
   std::shared_ptr<detail::StateCore> core = core_;  // `this` may die inside the chunk
   detail::CheckEnterable(*core);
   lua_State* L = core->L;
+  StackCheck check(*core);
   const int oldTop = lua_gettop(L);
   detail::PushMessageHandler(*core);
   const std::string name(chunkName);
@@ -243,6 +249,7 @@ void LuaState::Require(std::string_view module) {
   std::shared_ptr<detail::StateCore> core = core_;
   detail::CheckEnterable(*core);
   lua_State* L = core->L;
+  StackCheck check(*core);
   const int oldTop = lua_gettop(L);
   detail::PushMessageHandler(*core);
   lua_getfield(L, LUA_GLOBALSINDEX, "require");
@@ -279,6 +286,7 @@ std::string LuaState::ToString(int idx) {
 Value LuaState::GetGlobal(std::string_view name) {
   if (!core_->Usable()) return {};
   lua_State* L = core_->L;
+  StackCheck check(L);
   lua_pushlstring(L, name.data(), name.size());
   lua_rawget(L, LUA_GLOBALSINDEX);
   Value v = ToValue(-1);
@@ -289,6 +297,7 @@ Value LuaState::GetGlobal(std::string_view name) {
 void LuaState::SetGlobal(std::string_view name, const Value& value) {
   detail::CheckEnterable(*core_);
   lua_State* L = core_->L;
+  StackCheck check(L);
   lua_pushlstring(L, name.data(), name.size());
   Push(L, value);
   lua_rawset(L, LUA_GLOBALSINDEX);
@@ -296,6 +305,7 @@ void LuaState::SetGlobal(std::string_view name, const Value& value) {
 
 Value LuaState::ToValue(int idx) {
   if (!core_->Usable()) return {};
+  StackCheck check(core_->L);
   return ReadPlain(core_->L, idx);
 }
 
@@ -329,6 +339,7 @@ int LuaState::errorFuncRef() const { return core_->errorRef; }
 
 void LuaState::Collect() {
   if (!core_->Usable()) return;
+  StackCheck check(*core_);  // a hook may close the state: then nothing is checked
   core_->DrainPending();
   std::vector<LuaFunction> dispose;
   dispose.swap(disposeLater_);

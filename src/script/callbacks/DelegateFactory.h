@@ -63,7 +63,7 @@ struct DelegateConstructor {
   int row;
   std::string_view module;  // "a.b.c": the module path, class tables included
   std::string_view name;    // the entry in that table
-  lua_CFunction fn;
+  lua::Entry fn;
 };
 
 class DelegateFactory {

@@ -198,7 +198,7 @@ struct Row {
     Push(L, d);
     return 1;
   }
-  static int Construct(lua_State* L) { return lua::Guarded<&ConstructImpl>(L); }
+  static constexpr lua::Entry Construct = lua::Guarded<&ConstructImpl>;
 
   // Fills the per-type slots of the row's type, and of its plain-function form.
   static void RegisterSlots() {
@@ -226,7 +226,7 @@ template <int N>
 RowOps OpsOf() {
   using R = Row<N>;
   return {N,         R::Def::kModule, R::Def::kEntry,       &typeid(typename R::D), &R::Info,
-          &R::CreatorAny, &R::CreateAny, &R::RegisterSlots, &R::RegisterFunctionSlots, &R::Construct};
+          &R::CreatorAny, &R::CreateAny, &R::RegisterSlots, &R::RegisterFunctionSlots, R::Construct};
 }
 
 template <size_t Begin, size_t... I>

@@ -22,7 +22,7 @@ struct RowOps {
   Create create = nullptr;   // through the state's adapter cache
   void (*registerSlots)() = nullptr;
   void (*registerFunctionSlots)() = nullptr;
-  lua_CFunction construct = nullptr;
+  lua::Entry construct = nullptr;
 };
 
 // Rows in row order.

@@ -5,9 +5,9 @@
 
 #include <exception>
 #include <memory>
-#include <tuple>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "platform/engine/Object.h"
 #include "platform/lua/bind/Bind.h"
@@ -30,48 +30,21 @@ void HostWrap(lua::LuaState& state, const Place&) {
 
 namespace detail {
 
-// Variables read and written through free functions of the object: G(T&) and
-// S(T&, value), with the convention's instance-variable rules.
-template <class T, auto G>
-int FreeGetImpl(lua_State* L) {
-  T* self = lua::detail::ReadVarSelf<T>(L, 2);
-  lua::detail::PushResult<typename lua::detail::FnTraits<decltype(G)>::Result>(L, G(*self));
-  return 1;
-}
-template <class T, auto S>
-int FreeSetImpl(lua_State* L) {
-  T* self = lua::detail::ReadVarSelf<T>(L, 2);
-  using V = std::tuple_element_t<1, typename lua::detail::FnTraits<decltype(S)>::Args>;
-  typename lua::detail::Param<V>::Stored value = lua::detail::Param<V>::Read(L, 3);
-  S(*self, lua::detail::Param<V>::Pass(value));
-  return 0;
-}
-
 // A member object handed over as itself (not a copy), kept alive by its owner.
 template <class T, auto M>
-int MemberImpl(lua_State* L) {
-  lua::detail::ReadVarSelf<T>(L, 2);
-  std::shared_ptr<T> owner = lua::ToSharedObject<T>(L, 1);
-  using V = std::remove_cvref_t<decltype(owner.get()->*M)>;
-  lua::PushObject(L, std::shared_ptr<V>(owner, &(owner.get()->*M)));
-  return 1;
+std::shared_ptr<std::remove_cvref_t<decltype(std::declval<T&>().*M)>> MemberOf(std::shared_ptr<T> owner) {
+  return {owner, &(owner.get()->*M)};
 }
 
+// Getters and setters: members, or free functions of the object (G(T&),
+// S(T&, value)) with the convention's instance-variable rules.
 template <class T, auto G>
-constexpr lua_CFunction GetterOf() {
-  if constexpr (std::is_member_pointer_v<decltype(G)>) {
-    return lua::Getter<T, G>;
-  } else {
-    return &lua::Guarded<&FreeGetImpl<T, G>>;
-  }
+constexpr lua::Entry GetterOf() {
+  return lua::Getter<T, G>;
 }
 template <class T, auto S>
-constexpr lua_CFunction SetterOf() {
-  if constexpr (std::is_member_pointer_v<decltype(S)>) {
-    return lua::Setter<T, S>;
-  } else {
-    return &lua::Guarded<&FreeSetImpl<T, S>>;
-  }
+constexpr lua::Entry SetterOf() {
+  return lua::Setter<T, S>;
 }
 
 // A static variable: read-only when no setter is given.
@@ -87,7 +60,7 @@ void RegStaticVar(lua::Registrar& r, std::string_view name) {
 }  // namespace detail
 
 // A class table opened at its place; members are added in the convention's
-// order: functions, then Meta() (New or __eq, and __tostring), then variables.
+// order: functions, then Meta() (New), then variables.
 template <class T, class Base = lua::Root>
 class ClassTable {
  public:
@@ -99,19 +72,16 @@ class ClassTable {
     if (std::uncaught_exceptions() == unwinding_) r_.EndClass();
   }
 
-  ClassTable& Fn(std::string_view name, lua_CFunction fn) {
+  ClassTable& Fn(std::string_view name, lua::Entry fn) {
     r_.RegFunction(name, fn);
     return *this;
   }
-  // New for a plain class (pass its constructor shape), __eq for engine objects;
-  // then __tostring.
-  ClassTable& Meta(lua_CFunction ctor = nullptr) {
-    if constexpr (std::is_base_of_v<engine::Object, T>) {
-      r_.RegFunction("__eq", lua::EngineObjectEquals);
-    } else if (ctor) {
-      r_.RegFunction("New", ctor);
+  // New for a plain class (pass its constructor shape); __eq and __tostring are
+  // the class table's own.
+  ClassTable& Meta(lua::Entry ctor = nullptr) {
+    if constexpr (!std::is_base_of_v<engine::Object, T>) {
+      if (ctor) r_.RegFunction("New", ctor);
     }
-    r_.RegFunction("__tostring", lua::ObjectToString);
     return *this;
   }
   // A read-write instance variable (data member, or getter and setter).
@@ -135,7 +105,7 @@ class ClassTable {
   // A read-only variable whose value is the member object itself (events).
   template <auto M>
   ClassTable& Member(std::string_view name) {
-    r_.RegVar(name, &lua::Guarded<&detail::MemberImpl<T, M>>);
+    r_.RegVar(name, lua::Getter<T, &detail::MemberOf<T, M>>);
     return *this;
   }
   template <auto Get, auto Set = nullptr>
@@ -181,7 +151,7 @@ class StaticLib {
     if (std::uncaught_exceptions() == unwinding_) r_.EndStaticLib();
   }
 
-  StaticLib& Fn(std::string_view name, lua_CFunction fn) {
+  StaticLib& Fn(std::string_view name, lua::Entry fn) {
     r_.RegFunction(name, fn);
     return *this;
   }

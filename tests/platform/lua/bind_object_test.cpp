@@ -52,22 +52,17 @@ struct Harbour {
   static bool Same(std::shared_ptr<Ship> a, std::shared_ptr<Ship> b) { return a == b; }
 };
 
+// __eq and __tostring are the class tables' defaults.
 void RegisterShips(Registrar& r) {
   r.BeginClass<engine::Object>("Object", "engine");
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("name", Getter<engine::Object, &engine::Object::name>);
   r.EndClass();
   r.BeginClass<Ship, engine::Object>("Ship");
   r.RegFunction("Speed", Function<Ship, &Ship::Speed>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("speed", Getter<Ship, &Ship::speed>, Setter<Ship, &Ship::speed>);
   r.EndClass();
   r.BeginClass<Boat, Ship>("Boat");
   r.RegFunction("Kind", Function<Boat, &Boat::Kind>);
-  r.RegFunction("__eq", EngineObjectEquals);
-  r.RegFunction("__tostring", ObjectToString);
   r.EndClass();
   r.BeginClass<Harbour>("Harbour");
   r.RegFunction("Get", Function<Harbour, &Harbour::Get>);
@@ -225,6 +220,58 @@ TEST_F(ObjectTest, RegistrationNeedsAnOpenModuleAndATableName) {
   r.EndModule();
   r.EndModule();
   Run("assert(type(outer) == 'table' and type(rawget(Ship, 'Inner')) == 'function')");
+}
+
+// Class tables come with the text form and, for engine classes, the shared
+// equality; a class with its own keeps them, also when its table opens again.
+class Raft : public Ship {
+ public:
+  const char* TypeName() const override { return "Raft"; }
+};
+struct Crate {
+  std::string ToString() const { return "crate of " + std::to_string(count); }
+  int count = 3;
+};
+struct Label {};
+std::string LabelText(const Label&) { return "own text"; }
+bool LabelsEqual(const Label&, const Label&) { return true; }
+
+TEST_F(ObjectTest, ClassTablesComeWithTheirKindsDefaults) {
+  Global([](Registrar& r) {
+    r.BeginClass<Raft, Ship>("Raft");
+    r.EndClass();
+    r.BeginClass<Crate>("Crate");
+    r.RegFunction("New", Constructors<Crate, New<>>);
+    r.EndClass();
+    r.BeginClass<Label>("Label");
+    r.RegFunction("New", Constructors<Label, New<>>);
+    r.RegFunction("__tostring", SelfFunction<Label, &LabelText>);
+    r.RegFunction("__eq", SelfFunction<Label, &LabelsEqual>);
+    r.EndClass();
+    r.BeginClass<Label>("Label");  // opened again: what it has stays
+    r.EndClass();
+  });
+  auto raft = std::make_shared<Raft>();
+  raft->set_name("r");
+  SetGlobal("raft", raft);
+  Harbour::ship = std::make_shared<Ship>(1);
+  const Case cases[] = {
+      {"tostring(raft)", "r (Raft)"},
+      {"rawequal(Raft.__eq, Ship.__eq) and raft == Harbour.Get()", "false"},
+      {"rawequal(Raft.__eq, Ship.__eq) and raft ~= Harbour.Get()", "true"},
+      {"Raft.__tostring(5)", "null!!"},
+      {"tostring(Crate.New())", "crate of 3"},
+      {"rawget(Crate, '__eq')", "nil"},
+      {"Crate.New() == Crate.New()", "false"},
+      {"rawequal(Crate.__tostring, Raft.__tostring)", "false"},  // one closure per class
+      {"tostring(Label.New())", "own text"},
+      {"Label.New() == Label.New()", "true"},
+      {"tostring(Harbour.Get())", " (Ship)"},
+      {"type(rawget(Harbour, '__tostring'))", "function"},
+  };
+  for (const Case& c : cases) Expect(c.expr, c.expected);
+  engine::Object::DestroyImmediate(raft);
+  Expect("tostring(raft) .. tostring(Raft.__eq(raft, nil))", "nulltrue");
 }
 
 }  // namespace

@@ -42,11 +42,6 @@ int IntToEnumImpl(lua_State* L) {
   return 1;
 }
 
-template <class E>
-int IntToEnum(lua_State* L) {
-  return Guarded<&IntToEnumImpl<E>>(L);
-}
-
 }  // namespace detail
 
 template <class E>
@@ -54,7 +49,7 @@ void Registrar::BeginEnum(std::string_view name, std::string_view ns) {
   static_assert(std::is_enum_v<E>, "BeginEnum needs an enumeration type");
   Class<E>().SetNames(name, ns);
   OpenClass(&Class<E>(), nullptr, name, ns, Kind::Enum, true);
-  AddEnumFunctions(&detail::IntToEnum<E>);
+  AddEnumFunctions(Guarded<&detail::IntToEnumImpl<E>>);
 }
 
 }  // namespace kvl::lua

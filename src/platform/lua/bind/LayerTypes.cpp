@@ -26,7 +26,6 @@ struct StateObject {
 void MakeStateClass(lua_State* L) {
   Registrar r(L);
   r.BeginHiddenClass<StateObject>("LuaState");
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("IsClosed", Getter<StateObject, &StateObject::IsClosed>);
   r.EndClass();
 }

@@ -10,8 +10,9 @@
 // Parameters: NativeArray<T> takes nil (a null array), a Lua sequence (elements 1
 // to its length, each converted into a new array) or a native array of the same
 // type as it is; a byte array also takes a Lua string (its bytes, zeros
-// included).  std::vector<T> parameters take the same and get a copy.  Results of
-// both kinds are handed over as native arrays.
+// included).  std::vector<T> parameters take the same and get a copy;
+// std::shared_ptr<std::vector<T>> ones take the same as NativeArray<T>.  Results
+// of every kind are handed over as native arrays (a shared vector as itself).
 #include <lua.hpp>
 
 #include <memory>
@@ -112,7 +113,6 @@ struct ArrayClass {
     r.RegFunction("ToTable", Guarded<&ToTableImpl>);
     if constexpr (std::is_same_v<T, uint8_t>) r.RegFunction("ToLuaString", Guarded<&ToLuaStringImpl>);
     r.RegFunction("__len", Guarded<&LenImpl>);
-    r.RegFunction("__tostring", ObjectToString);
     // The element lookups wrap the class-table lookups, keeping their upvalues.
     r.PushOpen();
     const int cls = lua_gettop(L);
@@ -206,6 +206,15 @@ struct Arg<std::vector<T>> {
   }
   static bool Test(lua_State* L, int idx) { return Arg<NativeArray<T>>::Test(L, idx); }
   static void Push(lua_State* L, const std::vector<T>& v) { PushArray(L, NativeArray<T>::Of(v)); }
+};
+
+template <class T>
+struct Arg<std::shared_ptr<std::vector<T>>> {
+  static std::shared_ptr<std::vector<T>> Read(lua_State* L, int idx) {
+    return Arg<NativeArray<T>>::Read(L, idx).shared();
+  }
+  static bool Test(lua_State* L, int idx) { return Arg<NativeArray<T>>::Test(L, idx); }
+  static void Push(lua_State* L, const std::shared_ptr<std::vector<T>>& v) { PushArray(L, NativeArray<T>(v)); }
 };
 
 }  // namespace kvl::lua

@@ -98,7 +98,7 @@ int PushAll(lua_State* L, ComponentList found) {
 
 // Argument 1: a scene object, or a component standing for its object.
 GameObject& SelfObject(lua_State* L) {
-  engine::Object* self = detail::ReadSelf<engine::Object>(L);
+  engine::Object* self = ReadSelf<engine::Object>(L);
   if (auto* go = dynamic_cast<GameObject*>(self)) return *go;
   if (auto* c = dynamic_cast<Component*>(self); c && c->gameObjectRaw()) return *c->gameObjectRaw();
   detail::ThrowExpectedObject(L, 1, "engine.GameObject or engine.Component");
@@ -411,15 +411,15 @@ int InstantiateImpl(lua_State* L) {
 
 }  // namespace
 
-int NewGameObject(lua_State* L) { return Guarded<&NewGameObjectImpl>(L); }
-int AddComponent(lua_State* L) { return Guarded<&AddComponentImpl>(L); }
-int GetComponent(lua_State* L) { return Guarded<&GetComponentImpl>(L); }
-int GetComponents(lua_State* L) { return Guarded<&GetComponentsImpl>(L); }
-int GetComponentInChildren(lua_State* L) { return Guarded<&GetComponentInChildrenImpl>(L); }
-int GetComponentsInChildren(lua_State* L) { return Guarded<&GetComponentsInChildrenImpl>(L); }
-int GetComponentInParent(lua_State* L) { return Guarded<&GetComponentInParentImpl>(L); }
-int Instantiate(lua_State* L) { return Guarded<&InstantiateImpl>(L); }
-int FindObjectOfType(lua_State* L) { return Guarded<&FindObjectOfTypeImpl>(L); }
-int FindObjectsOfType(lua_State* L) { return Guarded<&FindObjectsOfTypeImpl>(L); }
+constinit const Entry NewGameObject = Guarded<&NewGameObjectImpl>;
+constinit const Entry AddComponent = Guarded<&AddComponentImpl>;
+constinit const Entry GetComponent = Guarded<&GetComponentImpl>;
+constinit const Entry GetComponents = Guarded<&GetComponentsImpl>;
+constinit const Entry GetComponentInChildren = Guarded<&GetComponentInChildrenImpl>;
+constinit const Entry GetComponentsInChildren = Guarded<&GetComponentsInChildrenImpl>;
+constinit const Entry GetComponentInParent = Guarded<&GetComponentInParentImpl>;
+constinit const Entry Instantiate = Guarded<&InstantiateImpl>;
+constinit const Entry FindObjectOfType = Guarded<&FindObjectOfTypeImpl>;
+constinit const Entry FindObjectsOfType = Guarded<&FindObjectsOfTypeImpl>;
 
 }  // namespace kvl::lua

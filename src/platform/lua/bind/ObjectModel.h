@@ -12,17 +12,19 @@
 // module tree registers them on the engine's classes.
 #include <lua.hpp>
 
+#include "platform/lua/LuaGuard.h"
+
 namespace kvl::lua {
 
 // GameObject.New([name[, typeof(C)...]]): a new active root object named
 // "New Game Object" by default, with components of the classes given, in order;
 // typeof(engine.RectTransform) makes it an interface element.  Every class is
 // checked before anything is made.
-int NewGameObject(lua_State* L);
+extern const Entry NewGameObject;
 
 // go:AddComponent(typeof(C)): the new component.  A class that cannot be added
 // raises "cannot add <class>: <reason>".
-int AddComponent(lua_State* L);
+extern const Entry AddComponent;
 
 // On a scene object or on any of its components (the component's object):
 //   GetComponent(C)                              first match or nil
@@ -32,11 +34,11 @@ int AddComponent(lua_State* L);
 //                                                with includeInactive
 //   GetComponentsInChildren(C[, includeInactive])
 //   GetComponentInParent(C)                      the object, then its ancestors
-int GetComponent(lua_State* L);
-int GetComponents(lua_State* L);
-int GetComponentInChildren(lua_State* L);
-int GetComponentsInChildren(lua_State* L);
-int GetComponentInParent(lua_State* L);
+extern const Entry GetComponent;
+extern const Entry GetComponents;
+extern const Entry GetComponentInChildren;
+extern const Entry GetComponentsInChildren;
+extern const Entry GetComponentInParent;
 
 // engine.Object.Instantiate(original[, parent]): a copy of a scene object (or of
 // the object of a component, returning the copy's matching component) with its
@@ -44,11 +46,11 @@ int GetComponentInParent(lua_State* L);
 // copied hierarchy point at the copies.  The copy is named "<name>(Clone)", keeps
 // the original's world placement (its local placement under `parent` when given)
 // and wakes only once it is complete.
-int Instantiate(lua_State* L);
+extern const Entry Instantiate;
 
 // engine.Object.FindObjectOfType(C) / FindObjectsOfType(C): components of C on the
 // objects active in the loaded scenes, in creation order.
-int FindObjectOfType(lua_State* L);
-int FindObjectsOfType(lua_State* L);
+extern const Entry FindObjectOfType;
+extern const Entry FindObjectsOfType;
 
 }  // namespace kvl::lua

@@ -1,5 +1,8 @@
 #include "platform/lua/bind/Readers.h"
 
+#include <new>
+#include <utility>
+
 #include "platform/lua/bind/Shapes.h"
 
 namespace kvl::lua {
@@ -66,6 +69,58 @@ Value Arg<Value>::Read(lua_State* L, int idx) {
   return Value(ObjectValue{std::make_shared<LuaRef>(std::move(ref)), [](lua_State* to, const std::shared_ptr<void>& p) {
                              static_cast<const LuaRef*>(p.get())->PushTo(to);
                            }});
+}
+
+std::any Arg<std::any>::Read(lua_State* L, int idx) {
+  Value v = Arg<Value>::Read(L, idx);
+  if (v.IsNil()) return {};
+  return v;
+}
+
+void Arg<std::any>::Push(lua_State* L, const std::any& v) {
+  if (const auto* value = std::any_cast<Value>(&v)) {
+    Arg<Value>::Push(L, *value);
+  } else {
+    lua_pushnil(L);
+  }
+}
+
+namespace {
+
+constexpr const char* kRoutineMeta = "kvl.ScriptRoutine";
+
+int CollectRoutine(lua_State* L) {
+  static_cast<Routine*>(lua_touserdata(L, 1))->~Routine();
+  return 0;
+}
+
+int StepRoutine(lua_State* L) {
+  auto* routine = static_cast<Routine*>(lua_touserdata(L, lua_upvalueindex(1)));
+  bool more = false;
+  if (routine->step) {
+    try {
+      more = routine->step();
+    } catch (...) {
+      routine->step = nullptr;
+      throw;
+    }
+    if (!more) routine->step = nullptr;
+  }
+  lua_pushboolean(L, more);
+  return 1;
+}
+
+}  // namespace
+
+void Arg<Routine>::Push(lua_State* L, Routine routine) {
+  auto* box = static_cast<Routine*>(lua_newuserdata(L, sizeof(Routine)));
+  new (box) Routine{std::move(routine)};
+  if (luaL_newmetatable(L, kRoutineMeta)) {
+    lua_pushcfunction(L, &CollectRoutine);
+    lua_setfield(L, -2, "__gc");
+  }
+  lua_setmetatable(L, -2);
+  lua_pushcclosure(L, Guarded<&StepRoutine>, 1);
 }
 
 }  // namespace kvl::lua

@@ -13,10 +13,13 @@
 // Reading numbers and booleans allocates nothing.
 #include <lua.hpp>
 
+#include <any>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,6 +31,7 @@
 #include "platform/lua/Value.h"
 #include "platform/lua/bind/Box.h"
 #include "platform/lua/bind/Int64.h"
+#include "platform/lua/bind/LayerTypes.h"
 #include "platform/lua/bind/LuaRef.h"
 #include "platform/lua/bind/ScriptObject.h"
 #include "platform/lua/bind/TypeName.h"
@@ -206,22 +210,42 @@ struct Arg<std::string> {
   static void Push(lua_State* L, const std::string& v) { lua_pushstring(L, v.c_str()); }
 };
 
-// A text that may be absent: nil (or a missing argument) reads as no text, and no
-// text pushes nil.
-template <>
-struct Arg<std::optional<std::string>> {
-  static std::optional<std::string> Read(lua_State* L, int idx) {
+// ---------------------------------------------------------------- absent values
+
+// A value that may be absent (a text, an array ...): nil (or a missing argument)
+// reads as none, anything else as T reads it; none pushes nil.
+template <class T>
+struct Arg<std::optional<T>> {
+  static std::optional<T> Read(lua_State* L, int idx) {
     if (lua_isnoneornil(L, idx)) return std::nullopt;
-    return Arg<std::string>::Read(L, idx);
+    return Arg<T>::Read(L, idx);
   }
-  static bool Test(lua_State* L, int idx) { return Arg<std::string_view>::Test(L, idx); }
-  static void Push(lua_State* L, const std::optional<std::string>& v) {
+  static bool Test(lua_State* L, int idx) { return lua_isnil(L, idx) || Arg<T>::Test(L, idx); }
+  static void Push(lua_State* L, const std::optional<T>& v) {
     if (v) {
-      Arg<std::string>::Push(L, *v);
+      Arg<T>::Push(L, *v);
     } else {
       lua_pushnil(L);
     }
   }
+};
+
+// An object held weakly: read as a shared object (nil for none), pushed as the
+// object while it lives, else nil.
+template <class T>
+struct Arg<std::weak_ptr<T>> {
+  static std::weak_ptr<T> Read(lua_State* L, int idx) { return Arg<std::shared_ptr<T>>::Read(L, idx); }
+  static bool Test(lua_State* L, int idx) { return Arg<std::shared_ptr<T>>::Test(L, idx); }
+  static void Push(lua_State* L, const std::weak_ptr<T>& p) { PushObject(L, p.lock()); }
+};
+
+// A free value slot: any script value, kept as a Value; nil empties it.  A slot
+// holding a native value of another kind reads nil.
+template <>
+struct Arg<std::any> {
+  static std::any Read(lua_State* L, int idx);
+  static bool Test(lua_State*, int) { return true; }
+  static void Push(lua_State* L, const std::any& v);
 };
 
 // ---------------------------------------------------------------- references
@@ -264,6 +288,23 @@ struct Arg<void*> {
       lua_pushnil(L);
     }
   }
+};
+
+// A state, as its script object (a result only).
+template <>
+struct Arg<LuaState*> {
+  static void Push(lua_State* L, LuaState* state) { PushStateObject(L, state); }
+};
+
+// A routine handed to scripts as a stepping function (a result only): each call
+// runs one step and returns true while the routine wants another frame.  A
+// routine that ended or failed is dropped, as the engine's runner drops it.
+struct Routine {
+  std::function<bool()> step;
+};
+template <>
+struct Arg<Routine> {
+  static void Push(lua_State* L, Routine routine);
 };
 
 // The root object type: nil, booleans, numbers, strings, functions; script

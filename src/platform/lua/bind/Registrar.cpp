@@ -8,6 +8,7 @@
 
 #include "platform/lua/LuaException.h"
 #include "platform/lua/bind/Keys.h"
+#include "platform/lua/bind/ScriptObject.h"
 
 namespace kvl::lua {
 
@@ -549,17 +550,32 @@ void Registrar::OpenClass(const ClassInfo* info, const ClassInfo* base, std::str
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   lua_settop(L, top);
   s.open.push_back({ref, static_cast<int>(kind), info, fullName});
+  if (kind == Kind::Class) AddClassDefaults(info);
+}
+
+// Kept when the table has its own (a class opened again).
+void Registrar::AddClassDefaults(const ClassInfo* info) {
+  PushOpen();
+  lua_pushliteral(L_, "__tostring");
+  lua_rawget(L_, -2);
+  const bool text = lua_isnil(L_, -1);
+  lua_pushliteral(L_, "__eq");
+  lua_rawget(L_, -3);
+  const bool eq = lua_isnil(L_, -1) && info && info->asEngine;
+  lua_pop(L_, 3);
+  if (text) RegFunction("__tostring", ObjectToString);
+  if (eq) RegFunction("__eq", EngineObjectEquals);
 }
 
 void Registrar::BeginStaticLib(std::string_view name, std::string_view ns) {
   OpenClass(nullptr, nullptr, name, ns, Kind::StaticLib, true);
 }
 
-void Registrar::AddEnumFunctions(lua_CFunction intToEnum) {
+void Registrar::AddEnumFunctions(Entry intToEnum) {
   RegFunction("IntToEnum", intToEnum);
-  RegFunction("ToInt", EnumToInt);
-  RegFunction("__tostring", EnumToString);
-  RegFunction("__eq", EnumEquals);
+  RegFunction("ToInt", Guarded<&EnumToInt>);
+  RegFunction("__tostring", Guarded<&EnumToString>);
+  RegFunction("__eq", Guarded<&EnumEquals>);
 }
 
 void Registrar::AddEnumValue(const ClassInfo* info, std::string_view name, int64_t value) {
@@ -580,7 +596,8 @@ void Registrar::AddEnumValue(const ClassInfo* info, std::string_view name, int64
   lua_settop(L, top);
 }
 
-void Registrar::RegFunction(std::string_view name, lua_CFunction fn) {
+void Registrar::RegFunction(std::string_view name, Entry entry) {
+  const lua_CFunction fn = entry;
   BindingState& s = StateOf(L_);
   if (s.open.empty()) throw LuaException("no module is open for function " + std::string(name));
   lua_State* L = L_;
@@ -611,7 +628,8 @@ void Registrar::RegFunction(std::string_view name, lua_CFunction fn) {
   lua_settop(L, top);
 }
 
-void Registrar::RegVar(std::string_view name, lua_CFunction get, lua_CFunction set) {
+void Registrar::RegVar(std::string_view name, Entry getEntry, Entry setEntry) {
+  const lua_CFunction get = getEntry, set = setEntry;
   BindingState& s = StateOf(L_);
   const Kind kind = s.open.empty() ? Kind::Module : static_cast<Kind>(s.open.back().kind);
   if (kind == Kind::Module) throw LuaException("variable " + std::string(name) + ": no class is open");

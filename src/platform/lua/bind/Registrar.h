@@ -13,6 +13,8 @@
 //   r.EndClass();
 //   r.EndModule();
 //
+// Entries are guarded functions (Entry): the member shapes, or Guarded<Impl>.
+//
 // Class tables.  A class table is the metatable of its objects.  Reading a key of
 // an object or of the class table looks in its getters, then in the table, then
 // the same way up the script-base chain; a miss raises "field or method K does
@@ -33,6 +35,7 @@
 #include <string_view>
 
 #include "platform/lua/LuaException.h"
+#include "platform/lua/LuaGuard.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/bind/Box.h"
 #include "platform/lua/bind/ClassInfo.h"
@@ -54,6 +57,8 @@ class Registrar {
   void EndModule();
 
   // Opens the class table of T in the open module (LuaException when none is open).
+  // Class tables come with __tostring (ObjectToString) and, for engine classes,
+  // __eq (EngineObjectEquals) unless they have their own.
   template <class T, class Base = Root>
   void BeginClass(std::string_view name, std::string_view ns = {}) {
     LinkBase<T, Base>();
@@ -97,9 +102,9 @@ class Registrar {
 
   // Adds a function to the open table.  It gets one upvalue, the text
   // "<full class name>.<name>" (or "<module path>.<name>") used by error texts.
-  void RegFunction(std::string_view name, lua_CFunction fn);
+  void RegFunction(std::string_view name, Entry fn);
   // Adds a variable to the open class table; no setter: read-only.
-  void RegVar(std::string_view name, lua_CFunction get, lua_CFunction set = nullptr);
+  void RegVar(std::string_view name, Entry get, Entry set = nullptr);
 
   // Pushes the open table (for entries made by hand).
   void PushOpen();
@@ -117,7 +122,8 @@ class Registrar {
   void OpenClass(const ClassInfo* info, const ClassInfo* base, std::string_view name, std::string_view ns, Kind kind,
                  bool inModule);
   void AddEnumValue(const ClassInfo* info, std::string_view name, int64_t value);
-  void AddEnumFunctions(lua_CFunction intToEnum);
+  void AddEnumFunctions(Entry intToEnum);
+  void AddClassDefaults(const ClassInfo* info);
   void Close(Kind kind, const char* what);
 
   lua_State* L_;
@@ -146,8 +152,6 @@ void PushEnum(lua_State* L, const ClassInfo& info, int64_t value);
 int EnumToInt(lua_State* L);
 int EnumToString(lua_State* L);
 int EnumEquals(lua_State* L);
-template <class E>
-int IntToEnum(lua_State* L);
 
 }  // namespace detail
 

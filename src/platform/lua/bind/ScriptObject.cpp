@@ -118,17 +118,6 @@ void PushHeldObject(lua_State* L, const std::shared_ptr<void>& held) {
 
 namespace {
 
-int ToStringImpl(lua_State* L) {
-  ObjectBox* box = ToObjectBox(L, 1);
-  if (!box || !box->keep) {
-    lua_pushliteral(L, "null!!");
-    return 1;
-  }
-  const std::string text = box->h.info->text(box->ptr);
-  lua_pushlstring(L, text.data(), text.size());
-  return 1;
-}
-
 // An argument of the engine __eq: absent (nil, null), an engine object, or not one.
 bool EngineArg(lua_State* L, int idx, engine::Object** out) {
   *out = nullptr;
@@ -139,7 +128,20 @@ bool EngineArg(lua_State* L, int idx, engine::Object** out) {
   return *out != nullptr;
 }
 
-int EqualsImpl(lua_State* L) {
+}  // namespace
+
+int ObjectToStringImpl(lua_State* L) {
+  ObjectBox* box = ToObjectBox(L, 1);
+  if (!box || !box->keep) {
+    lua_pushliteral(L, "null!!");
+    return 1;
+  }
+  const std::string text = box->h.info->text(box->ptr);
+  lua_pushlstring(L, text.data(), text.size());
+  return 1;
+}
+
+int EngineObjectEqualsImpl(lua_State* L) {
   RequireCount(L, 2);
   engine::Object* a = nullptr;
   engine::Object* b = nullptr;
@@ -153,11 +155,6 @@ int EqualsImpl(lua_State* L) {
   return 1;
 }
 
-}  // namespace
-
 }  // namespace detail
-
-int ObjectToString(lua_State* L) { return Guarded<&detail::ToStringImpl>(L); }
-int EngineObjectEquals(lua_State* L) { return Guarded<&detail::EqualsImpl>(L); }
 
 }  // namespace kvl::lua

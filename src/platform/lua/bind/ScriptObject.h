@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/engine/Object.h"
+#include "platform/lua/LuaGuard.h"
 #include "platform/lua/Value.h"
 #include "platform/lua/bind/Box.h"
 #include "platform/lua/bind/ClassInfo.h"
@@ -78,11 +79,16 @@ std::shared_ptr<T> ToSharedObject(lua_State* L, int idx) {
   return p ? std::shared_ptr<T>(box->keep, p) : nullptr;
 }
 
-// Shared member functions: __tostring of every class ("null!!" for a value that
-// is not a script object) and __eq of engine classes (a destroyed object equals
-// nil).
-int ObjectToString(lua_State* L);
-int EngineObjectEquals(lua_State* L);
+namespace detail {
+int ObjectToStringImpl(lua_State* L);
+int EngineObjectEqualsImpl(lua_State* L);
+}  // namespace detail
+
+// The class kind's defaults: __tostring of every class (the native text form;
+// "null!!" for a value that is not a script object) and __eq of engine classes
+// (the same native object; a destroyed object equals nil).
+inline constexpr Entry ObjectToString = Guarded<&detail::ObjectToStringImpl>;
+inline constexpr Entry EngineObjectEquals = Guarded<&detail::EngineObjectEqualsImpl>;
 
 // Argument values holding native objects: Value's ObjectValue pushes them as
 // script objects.

@@ -11,9 +11,19 @@
 //                                 "invalid arguments to method: <class>.<name>"
 //   Constructors<Cls, Forms...>   New: as counted forms; "invalid arguments to ctor
 //                                 method: <class>.New"
-//   Getter / Setter<Cls, M>       instance variables (data member or accessor)
+//   Uncounted<Cls, Form>          one form without the count check: every
+//                                 parameter is read at its position (a missing
+//                                 one as none), extra arguments are ignored
+//                                 (metamethods such as __len get two operands)
+//   Getter / Setter<Cls, M>       instance variables: a data member (an atomic
+//                                 one is loaded and stored whole), accessor member
+//                                 functions, or free functions taking the object
+//                                 first (G(self), S(self, value); the object as
+//                                 Cls&, Cls* or shared_ptr<Cls>)
 //   StaticGetter / StaticSetter<P> static variables (pointer to a static, an
 //                                 atomic, or an accessor function)
+//
+// Each shape is an Entry (a guarded C function) for the registrar.
 //
 // Forms: Fn<F, defaults...> (a function or member function; trailing parameters
 // with the declared defaults may be left out), SelfFn<F, defaults...>, New<A...>
@@ -187,7 +197,7 @@ void PushResult(lua_State* L, V&& v) {
     } else {
       lua_pushnil(L);
     }
-  } else if constexpr (std::is_pointer_v<D> && std::is_class_v<std::remove_pointer_t<D>>) {
+  } else if constexpr (std::is_pointer_v<D> && std::is_class_v<std::remove_pointer_t<D>> && ObjectKind<D>) {
     PushObjectPtr(L, v);
   } else if constexpr (std::is_lvalue_reference_v<R> && ObjectKind<D>) {
     PushObjectPtr(L, &v);
@@ -225,33 +235,42 @@ bool IsDead(Cls* p) {
   }
 }
 
-// The object of an instance function (argument 1).
+}  // namespace detail
+
+// The object of an instance function (argument 1): nil raises a null reference
+// naming the member, a destroyed engine object too.
 template <class Cls>
 Cls* ReadSelf(lua_State* L) {
   ObjectBox* box = ToObjectBox(L, 1);
   if (!box) {
-    if (lua_isnoneornil(L, 1)) ThrowNullReference(L, Class<Cls>());
-    ThrowExpectedObject(L, 1, PrintableName<Cls>());
+    if (lua_isnoneornil(L, 1)) detail::ThrowNullReference(L, Class<Cls>());
+    detail::ThrowExpectedObject(L, 1, PrintableName<Cls>());
   }
-  Cls* self = CastTo<Cls>(*box);
-  if (!self) ThrowExpectedObject(L, 1, PrintableName<Cls>());
-  if (IsDead(self)) ThrowNullReference(L, Class<Cls>());
+  Cls* self = detail::CastTo<Cls>(*box);
+  if (!self) detail::ThrowExpectedObject(L, 1, PrintableName<Cls>());
+  if (detail::IsDead(self)) detail::ThrowNullReference(L, Class<Cls>());
   return self;
 }
 
-// The object of an instance variable; the variable's name is at nameIdx.
+// The object of a variable: a getter's stack is (object, name), a setter's
+// (object, name, value).  No object, or a destroyed one, raises "attempt to
+// index <name> on a nil value".
 template <class Cls>
-Cls* ReadVarSelf(lua_State* L, int nameIdx) {
+Cls* ReadVarSelf(lua_State* L) {
+  constexpr int kName = 2;
   ObjectBox* box = ToObjectBox(L, 1);
-  if (!box) ThrowIndexNil(L, nameIdx);
-  Cls* self = CastTo<Cls>(*box);
+  if (!box) detail::ThrowIndexNil(L, kName);
+  Cls* self = detail::CastTo<Cls>(*box);
   if (!self) {
-    if (engine::Object* o = EngineObjectOf(*box); o && !engine::Object::IsAlive(o)) ThrowIndexNil(L, nameIdx);
-    ThrowCast(L, *box, Class<Cls>());
+    engine::Object* o = detail::EngineObjectOf(*box);
+    if (o && !engine::Object::IsAlive(o)) detail::ThrowIndexNil(L, kName);
+    detail::ThrowCast(L, *box, Class<Cls>());
   }
-  if (IsDead(self)) ThrowIndexNil(L, nameIdx);
+  if (detail::IsDead(self)) detail::ThrowIndexNil(L, kName);
   return self;
 }
+
+namespace detail {
 
 // The object as the first parameter of a SelfFn wants it.
 template <class P0, class Cls>
@@ -361,7 +380,11 @@ struct Single {
     if (n != Form::kMax) throw CountError(n);
     return Form::template Call<Cls>(L, n);
   }
-  static int Entry(lua_State* L) { return Guarded<&Impl>(L); }
+};
+
+template <class Cls, class Form>
+struct Lenient {
+  static int Impl(lua_State* L) { return Form::template Call<Cls>(L, Form::kMax); }
 };
 
 template <class Cls, bool kCtor, class... Forms>
@@ -378,29 +401,49 @@ struct Counted {
     if (results < 0) ThrowNoForm(L, Class<Cls>(), kCtor);
     return results;
   }
-  static int Entry(lua_State* L) { return Guarded<&Impl>(L); }
 };
 
 template <class Cls, auto M>
 struct InstanceVar {
+  using MT = decltype(M);
+  static constexpr bool kField = std::is_member_object_pointer_v<MT>;
+  static constexpr bool kMemberFn = std::is_member_function_pointer_v<MT>;
+
   static int GetImpl(lua_State* L) {
-    Cls* self = ReadVarSelf<Cls>(L, 2);
-    if constexpr (std::is_member_object_pointer_v<decltype(M)>) {
-      PushResult<std::remove_cvref_t<decltype(self->*M)>>(L, self->*M);
+    Cls* self = ReadVarSelf<Cls>(L);
+    if constexpr (kField) {
+      using V = std::remove_cvref_t<decltype(self->*M)>;
+      if constexpr (IsAtomic<V>::value) {
+        PushResult<typename V::value_type>(L, (self->*M).load());
+      } else {
+        PushResult<V>(L, self->*M);
+      }
+    } else if constexpr (kMemberFn) {
+      PushResult<typename FnTraits<MT>::Result>(L, (self->*M)());
     } else {
-      PushResult<typename FnTraits<decltype(M)>::Result>(L, (self->*M)());
+      using P0 = std::tuple_element_t<0, typename FnTraits<MT>::Args>;
+      PushResult<typename FnTraits<MT>::Result>(L, M(PassSelf<P0>(L, self)));
     }
     return 1;
   }
   static int SetImpl(lua_State* L) {
-    Cls* self = ReadVarSelf<Cls>(L, 2);
-    if constexpr (std::is_member_object_pointer_v<decltype(M)>) {
+    Cls* self = ReadVarSelf<Cls>(L);
+    if constexpr (kField) {
       using V = std::remove_cvref_t<decltype(self->*M)>;
-      self->*M = Param<V>::Read(L, 3);
-    } else {
-      using V = std::tuple_element_t<0, typename FnTraits<decltype(M)>::Args>;
+      if constexpr (IsAtomic<V>::value) {
+        (self->*M).store(Param<typename V::value_type>::Read(L, 3));
+      } else {
+        self->*M = Param<V>::Read(L, 3);
+      }
+    } else if constexpr (kMemberFn) {
+      using V = std::tuple_element_t<0, typename FnTraits<MT>::Args>;
       typename Param<V>::Stored value = Param<V>::Read(L, 3);
       (self->*M)(Param<V>::Pass(value));
+    } else {
+      using P0 = std::tuple_element_t<0, typename FnTraits<MT>::Args>;
+      using V = std::tuple_element_t<1, typename FnTraits<MT>::Args>;
+      typename Param<V>::Stored value = Param<V>::Read(L, 3);
+      M(PassSelf<P0>(L, self), Param<V>::Pass(value));
     }
     return 0;
   }
@@ -462,23 +505,25 @@ template <class... A>
 using New = detail::NewForm<A...>;
 
 template <class Cls, auto F>
-inline constexpr lua_CFunction Function = &detail::Single<Cls, Fn<F>>::Entry;
+inline constexpr Entry Function = Guarded<&detail::Single<Cls, Fn<F>>::Impl>;
 template <class Cls, auto F>
-inline constexpr lua_CFunction SelfFunction = &detail::Single<Cls, SelfFn<F>>::Entry;
+inline constexpr Entry SelfFunction = Guarded<&detail::Single<Cls, SelfFn<F>>::Impl>;
+template <class Cls, class Form>
+inline constexpr Entry Uncounted = Guarded<&detail::Lenient<Cls, Form>::Impl>;
 template <class Cls, class... Forms>
-inline constexpr lua_CFunction Overloads = &detail::Counted<Cls, false, Forms...>::Entry;
+inline constexpr Entry Overloads = Guarded<&detail::Counted<Cls, false, Forms...>::Impl>;
 template <class Cls, class... Forms>
-inline constexpr lua_CFunction Constructors = &detail::Counted<Cls, true, Forms...>::Entry;
+inline constexpr Entry Constructors = Guarded<&detail::Counted<Cls, true, Forms...>::Impl>;
 
 template <class Cls, auto M>
-inline constexpr lua_CFunction Getter = &Guarded<&detail::InstanceVar<Cls, M>::GetImpl>;
+inline constexpr Entry Getter = Guarded<&detail::InstanceVar<Cls, M>::GetImpl>;
 template <class Cls, auto M>
-inline constexpr lua_CFunction Setter = &Guarded<&detail::InstanceVar<Cls, M>::SetImpl>;
+inline constexpr Entry Setter = Guarded<&detail::InstanceVar<Cls, M>::SetImpl>;
 template <auto P>
-inline constexpr lua_CFunction StaticGetter = &Guarded<&detail::StaticVar<P>::GetImpl>;
+inline constexpr Entry StaticGetter = Guarded<&detail::StaticVar<P>::GetImpl>;
 template <auto P>
-inline constexpr lua_CFunction StaticSetter = &Guarded<&detail::StaticVar<P>::SetImpl>;
+inline constexpr Entry StaticSetter = Guarded<&detail::StaticVar<P>::SetImpl>;
 template <class T, auto F>
-inline constexpr lua_CFunction ValueGetter = &Guarded<&detail::ValueVar<T, F>::GetImpl>;
+inline constexpr Entry ValueGetter = Guarded<&detail::ValueVar<T, F>::GetImpl>;
 
 }  // namespace kvl::lua

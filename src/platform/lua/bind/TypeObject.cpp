@@ -39,7 +39,6 @@ int TypeOfImpl(lua_State* L) {
 
 void RegisterTypeObjects(Registrar& r) {
   r.BeginClass<TypeObject>("Type");
-  r.RegFunction("__tostring", ObjectToString);
   r.RegVar("Name", Getter<TypeObject, &TypeObject::Name>);
   r.RegVar("FullName", Getter<TypeObject, &TypeObject::FullName>);
   r.EndClass();

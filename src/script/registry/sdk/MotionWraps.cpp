@@ -54,7 +54,7 @@ constexpr EnumValue<AutoPlay> kAutoPlay[] = {{"None", AutoPlay::None},
 
 // Members every tween class offers.
 template <class T, class Base>
-void TweenClass(LuaState& s, const Place& p, lua_CFunction ctor = nullptr) {
+void TweenClass(LuaState& s, const Place& p, Entry ctor = nullptr) {
   ClassTable<T, Base>(s, p)
       .Fn("Play", Function<T, &T::Play>)
       .Fn("Pause", Function<T, &T::Pause>)
