@@ -41,7 +41,7 @@ startup = out / "startup.jsonl"
 if startup.exists():
     for line in startup.read_text().splitlines():
         r = json.loads(line)
-        rows.append((r["name"], r["vs_baseline"], r["goal"]))
+        (rows if "goal" in r else without_goal).append((r["name"], r["vs_baseline"], r.get("goal")))
 
 width = max([len(n) for n, _, _ in rows + without_goal] + [4])
 print("\n== against the same run's baseline (vs_baseline: ours / baseline, lower is better)")

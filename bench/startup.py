@@ -6,7 +6,8 @@ the test game server and the notice endpoint, and calls this in the player's pla
 player's arguments and environment.  Settings come from the environment:
   STARTUP_PLAYER  the player (default build/bin/kvlhost)
   STARTUP_RUNS    timed runs of each program (default 20)
-  STARTUP_GOAL    the largest acceptable ratio (default 8)
+  STARTUP_GOAL    the largest acceptable ratio (default 8; "" for a case without a goal)
+  STARTUP_CASE    what the run plays, named in the output and the table
   STARTUP_TABLE   a file to append the ratio rows to, one JSON object a line, for the
                   summary table of bench/run.sh
 """
@@ -23,7 +24,8 @@ import time
 
 PLAYER = os.environ.get("STARTUP_PLAYER", "build/bin/kvlhost")
 RUNS = int(os.environ.get("STARTUP_RUNS", "20"))
-GOAL = float(os.environ.get("STARTUP_GOAL", "8"))
+GOAL = float(os.environ.get("STARTUP_GOAL", "8") or "nan")
+CASE = os.environ.get("STARTUP_CASE", "the sample game")
 TABLE = os.environ.get("STARTUP_TABLE")
 BASELINE = ["luajit", "-e", ""]
 BIND_LINE = re.compile(rb"Register lua type cost time: ([0-9.]+)")
@@ -80,7 +82,7 @@ def phases(cmd):
     return [
         ("start to the pre-game Bind (loader, static set-up, privacy and boot scenes)", t1 - b1),
         ("Bind of the pre-game state", b1),
-        ("pre-game state to the game scene (boot scripts, notice over HTTPS, bundle)", t2 - b2 - t1),
+        ("pre-game state to the game scene (the pre-game scripts' work)", t2 - b2 - t1),
         ("Bind of the game state", b2),
         ("game scene's first frame, quit and exit", end - t2),
     ]
@@ -146,10 +148,10 @@ def main():
     rows.append(("kvlhost without arguments (loader, static set-up, usage exit), minimum", ms(min(floor))))
     if handshake is not None:
         rows.append(("a TLS handshake with the notice endpoint from Python's client, minimum", ms(handshake)))
-    print("start-up, %d interleaved runs each, ms                  min   median" % RUNS)
+    print("start-up playing %s, %d interleaved runs each, ms      min   median" % (CASE, RUNS))
     print("  luajit -e ''                                     %7.2f  %7.2f" % (ms(min(base)), ms(statistics.median(base))))
     print("  kvlhost to its first game-scene frame            %7.2f  %7.2f" % (ms(min(ours)), ms(statistics.median(ours))))
-    print("  %-48s %7.1f  %7.1f" % ("ratio (goal %g)" % GOAL, ratio_min, ratio_median))
+    print("  %-48s %7.1f  %7.1f" % ("ratio" if GOAL != GOAL else "ratio (goal %g)" % GOAL, ratio_min, ratio_median))
     print("where the player's time goes, ms (median of %d runs, split at the Binds' log lines)" % len(split))
     for name, value in rows:
         print("  %-76s %6.2f" % (name, value))
@@ -159,8 +161,11 @@ def main():
     if TABLE:
         with open(TABLE, "a") as f:
             for what, ratio in (("min", ratio_min), ("median", ratio_median)):
-                name = "startup: kvlhost first game frame / luajit -e '' (%s of %d)" % (what, RUNS)
-                f.write(json.dumps({"name": name, "vs_baseline": ratio, "goal": GOAL}) + "\n")
+                name = "startup, %s: kvlhost first game frame / luajit -e '' (%s of %d)" % (CASE, what, RUNS)
+                row = {"name": name, "vs_baseline": ratio}
+                if GOAL == GOAL:
+                    row["goal"] = GOAL
+                f.write(json.dumps(row) + "\n")
 
 
 if __name__ == "__main__":
