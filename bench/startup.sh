@@ -23,7 +23,7 @@ export STARTUP_PLAYER=$BUILD_DIR/bin/kvlhost
 src=$BUILD_DIR/startup-host-src install=$BUILD_DIR/startup-host-install
 rm -rf "$src" "$install"
 mkdir -p "$src/LuaScript/BeforeGame"
-echo "-- the game scene's first frame ends the run (--until-scene)" > "$src/LuaScript/start.lua"
+echo "function dumpstack(e) return tostring(e) end  -- the game scene's first frame ends the run" > "$src/LuaScript/start.lua"
 echo "local n = 0
 function Update() n = n + 1 if n == 1 then engine.SceneManagement.SceneManager.LoadSceneAsync(2) end end" \
   > "$src/LuaScript/BeforeGame/PreGamePanel.lua"
