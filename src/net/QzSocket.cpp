@@ -7,13 +7,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "host/LuaEventType.h"
-#include "host/LuaHostProtocol.h"
 #include "net/NetLog.h"
 #include "platform/base/Settings.h"
 #include "platform/base/TimerQueue.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/bind/ScriptObject.h"
+#include "script/core/LuaEventType.h"
+#include "script/core/LuaHostProtocol.h"
 
 namespace kvl {
 
@@ -90,7 +90,7 @@ class QzSocket::Source final : public ByteSource {
 };
 
 QzSocket::QzSocket()
-    : mLuaFunc(LuaManager::GetFunction(LuaHostProtocol::AppearEvent)), ahead_(ReadAheadSize) {
+    : mLuaFunc(ScriptHost::GetFunction(LuaHostProtocol::AppearEvent)), ahead_(ReadAheadSize) {
   eventArgs_.reserve(4);
   mSocket = OpenSocket(ChooseFamily());
 }
@@ -113,7 +113,7 @@ Family QzSocket::ChooseFamily() {
     return Family::V4;
   }
   if (firstIsV6) {
-    lua::LuaState* state = LuaManager::CheckThread() ? LuaManager::mLua() : nullptr;
+    lua::LuaState* state = ScriptHost::CheckThread() ? ScriptHost::mLua() : nullptr;
     if (!state) return Family::V4;
     const lua::Value v = state->GetGlobal(LuaHostProtocol::UseIpV6);
     if (!v.Is<bool>()) return Family::V4;
@@ -311,8 +311,8 @@ lua::Value QzSocket::Msg() const { return lua::ObjectValueOf(mMsg); }
 template <class... V>
 void QzSocket::Event(int code, V&&... more) {
   if (!mLuaFunc.IsAlive()) return;
-  LuaManager::Args nested;
-  LuaManager::Args& args = eventDepth_ == 0 ? eventArgs_ : nested;
+  ScriptHost::Args nested;
+  ScriptHost::Args& args = eventDepth_ == 0 ? eventArgs_ : nested;
   args.clear();
   args.push_back(Self());
   args.push_back(lua::Value(code));
@@ -320,13 +320,13 @@ void QzSocket::Event(int code, V&&... more) {
   ++eventDepth_;
   struct Leave {
     QzSocket& s;
-    LuaManager::Args& a;
+    ScriptHost::Args& a;
     ~Leave() {
       a.clear();
       --s.eventDepth_;
     }
   } leave{*this, args};
-  LuaManager::CallFunction(mLuaFunc, args);
+  ScriptHost::CallFunction(mLuaFunc, args);
 }
 
 }  // namespace kvl

@@ -1,7 +1,7 @@
 #pragma once
 // The game connection: a TCP client that scripts create, connect, feed with
 // messages and poll.  Every report reaches the script entry "AppearEvent"
-// through LuaManager::CallFunction, inside Connect, SendData or Update, on the
+// through ScriptHost::CallFunction, inside Connect, SendData or Update, on the
 // main thread.  Connect completion runs on the I/O thread and the time-out on
 // the timer thread; both only touch the connection flags, under `lock_`.
 #include <cstdint>
@@ -14,11 +14,11 @@
 #include <system_error>
 #include <vector>
 
-#include "host/LuaManager.h"
 #include "net/SocketFrame.h"
 #include "platform/base/TcpSocket.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/Value.h"
+#include "script/core/ScriptHost.h"
 
 namespace kvl {
 
@@ -84,7 +84,7 @@ class QzSocket final : public std::enable_shared_from_this<QzSocket>,
   std::vector<std::uint8_t> ahead_;  // received from the system, not yet taken by the codec
   std::size_t aheadStart_ = 0, aheadEnd_ = 0;
 
-  LuaManager::Args eventArgs_;  // reused by events, so a delivered frame allocates nothing
+  ScriptHost::Args eventArgs_;  // reused by events, so a delivered frame allocates nothing
   int eventDepth_ = 0;          // events sent from inside an event use their own array
 };
 
