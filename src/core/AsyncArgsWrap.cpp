@@ -3,7 +3,7 @@
 #include <any>
 
 #include "core/AsyncArgs.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

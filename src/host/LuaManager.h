@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/engine/Debug.h"
-#include "platform/lua/LuaClient.h"
 #include "platform/lua/LuaFunction.h"
+#include "platform/lua_engine/LuaClient.h"
 #include "script/core/ScriptHost.h"
 
 namespace kvl {

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

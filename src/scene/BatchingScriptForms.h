@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl::batching_forms {
 

@@ -14,7 +14,7 @@
 #include "host/MouseDownScriptWrap.h"
 #include "host/MouseUpScriptWrap.h"
 #include "platform/engine/RectTransform.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "script/core/BehaviourScriptWrap.h"
 #include "support/ScriptCases.h"
 

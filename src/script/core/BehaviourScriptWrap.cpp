@@ -1,6 +1,6 @@
 #include "script/core/BehaviourScriptWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "script/core/BehaviourScript.h"
 
 namespace kvl {

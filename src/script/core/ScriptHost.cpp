@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/base/ThreadId.h"
-#include "platform/lua/LuaClient.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua_engine/LuaClient.h"
 
 namespace kvl {
 

@@ -23,7 +23,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/standin/Interface.h"
 #include "platform/lua/LuaState.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/AstarWrap.h"
 #include "scene/BulletListWrap.h"
 #include "scene/BulletWrap.h"

@@ -10,9 +10,9 @@
 #include "platform/base/ThreadId.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Player.h"
-#include "platform/lua/LuaClient.h"
 #include "platform/lua/LuaFileLoader.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua_engine/LuaClient.h"
 #include "script/core/BehaviourScript.h"
 #include "script/core/LuaEventType.h"
 

@@ -41,7 +41,6 @@
 #include "platform/lua/bind/NativeArray.h"
 #include "platform/lua/bind/Readers.h"
 #include "platform/lua/bind/TypeObject.h"
-#include "platform/lua/bind/Vectors.h"
 
 namespace kvl::lua {
 
@@ -218,8 +217,8 @@ std::string MemberLabel(lua_State* L, const ClassInfo& cls, const char* member);
 
 template <class Cls>
 bool IsDead(Cls* p) {
-  if constexpr (std::is_base_of_v<engine::Object, Cls>) {
-    return !engine::Object::IsAlive(p);
+  if constexpr (std::is_base_of_v<base::LiveObject, Cls>) {
+    return !base::LiveObject::IsAlive(p);
   } else {
     return false;
   }
@@ -246,7 +245,7 @@ Cls* ReadVarSelf(lua_State* L, int nameIdx) {
   if (!box) ThrowIndexNil(L, nameIdx);
   Cls* self = CastTo<Cls>(*box);
   if (!self) {
-    if (engine::Object* o = EngineObjectOf(*box); o && !engine::Object::IsAlive(o)) ThrowIndexNil(L, nameIdx);
+    if (base::LiveObject* o = LiveObjectOf(*box); o && !base::LiveObject::IsAlive(o)) ThrowIndexNil(L, nameIdx);
     ThrowCast(L, *box, Class<Cls>());
   }
   if (IsDead(self)) ThrowIndexNil(L, nameIdx);
