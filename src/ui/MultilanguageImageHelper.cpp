@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/engine/ui_standin/Widgets.h"
+#include "platform/engine/standin_ui/Widgets.h"
 #include "script/core/LuaHostProtocol.h"
 #include "script/core/ScriptObjects.h"
 

@@ -6,7 +6,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Graphic.h"
 #include "platform/engine/standin/Interface.h"
-#include "platform/engine/ui_standin/Widgets.h"
+#include "platform/engine/standin_ui/Widgets.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua_engine/Bind.h"
 #include "platform/lua_engine/LuaClient.h"
