@@ -4,7 +4,7 @@
 // One ClassInfo per C++ type (Class<T>()), shared by every state.  It carries the
 // typed operations the untyped script-object code needs: the cast to the script
 // base, dynamic downcasts to registered children, the complete-object address used
-// for identity, the live-object view (base::LiveObject) and the native text form.  Names and the
+// for identity, the live-object view and the native text form.  Names and the
 // base link are fixed by the first registration of the class; every later
 // registration (another state) gives the same values.
 #include <lua.hpp>
