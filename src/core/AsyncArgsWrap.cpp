@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/AsyncArgs.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

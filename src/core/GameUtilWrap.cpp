@@ -11,7 +11,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/SpriteAtlas.h"
 #include "platform/engine/Texture2D.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "platform/sdk/Android.h"
 
 namespace kvl {

@@ -1,7 +1,7 @@
 #include "core/HttpHelperWrap.h"
 
 #include "core/HttpHelper.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

@@ -4,7 +4,7 @@
 
 #include "core/ZipUtil.h"
 #include "platform/base/Callback.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

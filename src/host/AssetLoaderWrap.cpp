@@ -1,7 +1,7 @@
 #include "host/AssetLoaderWrap.h"
 
 #include "host/AssetLoader.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

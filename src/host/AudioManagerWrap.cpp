@@ -1,7 +1,7 @@
 #include "host/AudioManagerWrap.h"
 
 #include "host/AudioManager.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

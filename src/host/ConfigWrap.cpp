@@ -1,7 +1,7 @@
 #include "host/ConfigWrap.h"
 
 #include "host/Config.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

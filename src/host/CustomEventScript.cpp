@@ -1,7 +1,7 @@
 #include "host/CustomEventScript.h"
 
 #include "host/LuaManager.h"
-#include "host/ScriptObjects.h"
+#include "script/core/ScriptObjects.h"
 
 namespace kvl {
 

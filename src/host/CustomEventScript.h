@@ -3,7 +3,7 @@
 // object).  A code of 0 is silence.  The target override is not used.
 #include <array>
 
-#include "host/BehaviourScript.h"
+#include "script/core/BehaviourScript.h"
 
 namespace kvl {
 

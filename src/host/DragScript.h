@@ -1,7 +1,7 @@
 #pragma once
 // Drags an interface element inside the reference canvas (1136 x 640); sends nothing.
-#include "host/BehaviourScript.h"
 #include "platform/engine/PointerEventData.h"
+#include "script/core/BehaviourScript.h"
 
 namespace kvl {
 

@@ -1,7 +1,7 @@
 #include "host/DragScriptWrap.h"
 
 #include "host/DragScript.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

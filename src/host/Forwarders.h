@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "host/BehaviourScript.h"
-#include "host/LuaEventType.h"
 #include "platform/engine/PointerEventData.h"
+#include "script/core/BehaviourScript.h"
+#include "script/core/LuaEventType.h"
 
 namespace kvl {
 

@@ -15,7 +15,6 @@
 #include "platform/base/Files.h"
 #include "platform/base/Settings.h"
 #include "host/ContentLayout.h"
-#include "host/LuaHostProtocol.h"
 #include "host/LuaResLoader.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
@@ -23,6 +22,7 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "script/core/LuaHostProtocol.h"
 
 namespace kvl {
 

@@ -12,7 +12,7 @@
 #include "platform/engine/Debug.h"
 #include "platform/engine/Graphic.h"
 #include "platform/engine/WebRequest.h"
-#include "platform/lua/LuaClient.h"
+#include "platform/lua_engine/LuaClient.h"
 
 namespace kvl {
 

@@ -6,10 +6,10 @@
 #include "core/GameUtil.h"
 #include "host/Config.h"
 #include "host/LoginManager.h"
-#include "host/LuaHostProtocol.h"
 #include "platform/base/Device.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/SceneManager.h"
+#include "script/core/LuaHostProtocol.h"
 
 namespace kvl {
 

@@ -1,7 +1,7 @@
 #include "host/LoginManagerWrap.h"
 
 #include "host/LoginManager.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

@@ -1,14 +1,13 @@
 #include "host/LuaManager.h"
 
 #include "host/Config.h"
-#include "host/LuaEventType.h"
-#include "host/LuaHostProtocol.h"
 #include "host/LuaResLoader.h"
 #include "platform/base/ThreadId.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Screen.h"
 #include "platform/lua/LuaState.h"
-#include "platform/lua/StackCheck.h"
+#include "script/core/LuaEventType.h"
+#include "script/core/LuaHostProtocol.h"
 
 namespace kvl {
 
@@ -24,109 +23,6 @@ LuaManager::~LuaManager() {
 }
 
 std::unique_ptr<lua::LuaFileLoader> LuaManager::InitLoader() { return std::make_unique<LuaResLoader>(); }
-
-bool LuaManager::CheckThread() {
-  const uint32_t start = StartThreadId.load(std::memory_order_acquire);
-  return start != 0 && start == base::CurrentThreadId();
-}
-
-lua::LuaState* LuaManager::mLua() {
-  if (!instance_) return nullptr;
-  lua::LuaState* state = instance_->luaState();
-  return state && !state->IsClosed() ? state : nullptr;
-}
-
-LuaManager::FunctionList LuaManager::mLuaFunctionList() {
-  std::lock_guard lock(queueLock_);
-  return cache_;
-}
-
-void LuaManager::set_mLuaFunctionList(FunctionList list) {
-  std::lock_guard lock(queueLock_);
-  cache_ = std::move(list);
-}
-
-size_t LuaManager::QueueLength() {
-  std::lock_guard lock(queueLock_);
-  return functionsToRunInMainThread_.size();
-}
-
-lua::LuaFunction LuaManager::GetFunction(const std::string& name) {
-  lua::LuaFunction entry;
-  {
-    std::lock_guard lock(queueLock_);
-    auto it = cache_.find(name);
-    if (it != cache_.end()) entry = it->second;
-  }
-  if (entry.IsAlive() || !CheckThread()) return entry.IsAlive() ? entry : lua::LuaFunction{};
-  lua::LuaState* state = mLua();
-  if (!state) return {};
-  entry = state->GetFunction(name, /*logMiss=*/false);
-  std::lock_guard lock(queueLock_);
-  cache_[name] = entry;
-  return entry;
-}
-
-void LuaManager::ProtectedCall(lua::LuaState& state, const lua::LuaFunction& func, const Args& args) {
-  lua::StackCheck check(state.core());  // the call may close the state: then nothing is checked
-  const int top = state.GetTop();
-  func.Invoke(args);
-  state.SetTop(top);
-}
-
-void LuaManager::CallFunction(const lua::LuaFunction& func, const Args& args) {
-  if (!func.IsAlive()) return;
-  if (!CheckThread()) {
-    ToRunInMainThread(func, args);
-    return;
-  }
-  if (lua::LuaState* state = mLua()) ProtectedCall(*state, func, args);
-}
-
-void LuaManager::CallFunction(const std::string& funcName) {
-  if (!IsInit.load(std::memory_order_acquire)) return;
-  if (!CheckThread()) {
-    Enqueue(ByName{funcName});
-    return;
-  }
-  if (lua::LuaFunction f = GetFunction(funcName); f.IsAlive()) f.PlainCall();
-}
-
-void LuaManager::CallFunction(const std::string& funcName, const Args& args) {
-  if (!CheckThread()) {
-    Enqueue(ByNameWithArgs{funcName, args});
-    return;
-  }
-  lua::LuaFunction f = GetFunction(funcName);
-  if (!f.IsAlive()) return;
-  if (lua::LuaState* state = mLua()) ProtectedCall(*state, f, args);
-}
-
-void LuaManager::ToRunInMainThread(const lua::LuaFunction& func, const Args& args) {
-  Enqueue(ByFunction{func, args});
-}
-
-void LuaManager::Enqueue(Pending entry) {
-  std::lock_guard lock(queueLock_);
-  functionsToRunInMainThread_.push_back(std::move(entry));
-}
-
-bool LuaManager::RunOneQueued() {
-  Pending entry;
-  {
-    std::lock_guard lock(queueLock_);
-    if (functionsToRunInMainThread_.empty()) return false;
-    entry = std::move(functionsToRunInMainThread_.front());
-    functionsToRunInMainThread_.pop_front();
-  }
-  std::visit([](auto& e) {
-    using E = std::decay_t<decltype(e)>;
-    if constexpr (std::is_same_v<E, ByFunction>) CallFunction(e.func, e.args);
-    else if constexpr (std::is_same_v<E, ByName>) CallFunction(e.name);
-    else CallFunction(e.name, e.args);
-  }, entry);
-  return true;
-}
 
 int LuaManager::getTop() {
   lua::LuaState* state = mLua();
@@ -214,24 +110,6 @@ void LuaManager::Destroy() {
   // again; they go with the state.
   lua::LuaClient::Destroy();
   DisposeCache();
-}
-
-void LuaManager::DisposeCache() {
-  FunctionList old;
-  {
-    std::lock_guard lock(queueLock_);
-    old.swap(cache_);
-  }
-  for (auto& [name, f] : old) f.Dispose();
-}
-
-void LuaManager::ResetForTest() {
-  std::lock_guard lock(queueLock_);
-  functionsToRunInMainThread_.clear();
-  cache_.clear();
-  instance_ = nullptr;
-  IsInit = false;
-  StartThreadId = 0;
 }
 
 }  // namespace kvl

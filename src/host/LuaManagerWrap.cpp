@@ -1,7 +1,7 @@
 #include "host/LuaManagerWrap.h"
 
 #include "host/LuaManager.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

@@ -1,7 +1,7 @@
 #include "host/MouseUpScriptWrap.h"
 
 #include "host/Forwarders.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

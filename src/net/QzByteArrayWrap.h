@@ -1,6 +1,6 @@
 #pragma once
 // Script binding of QzByteArray (global class table, New(int length)).
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl {
 

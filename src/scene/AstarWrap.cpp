@@ -1,6 +1,6 @@
 #include "scene/AstarWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/Astar.h"
 #include "scene/PathScriptForms.h"
 

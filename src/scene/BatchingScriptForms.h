@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl::batching_forms {
 

@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/LuaEventType.h"
-#include "host/LuaManager.h"
-#include "host/ScriptObjects.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "script/core/LuaEventType.h"
+#include "script/core/ScriptHost.h"
+#include "script/core/ScriptObjects.h"
 
 namespace kvl {
 
@@ -82,8 +82,8 @@ void BulletList::Update() {
 }
 
 void BulletList::SendOver(const Bullet& bullet) {
-  if (!mLuaFunc.IsAlive()) mLuaFunc = LuaManager::GetFunction("AppearEvent");
-  LuaManager::CallFunction(mLuaFunc, {ScriptObject(bullet.self), LuaEventType::OnBulletOver});
+  if (!mLuaFunc.IsAlive()) mLuaFunc = ScriptHost::GetFunction("AppearEvent");
+  ScriptHost::CallFunction(mLuaFunc, {ScriptObject(bullet.self), LuaEventType::OnBulletOver});
 }
 
 }  // namespace kvl

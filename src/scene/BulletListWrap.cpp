@@ -1,6 +1,6 @@
 #include "scene/BulletListWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/BulletList.h"
 
 namespace kvl {

@@ -1,6 +1,6 @@
 #include "scene/BulletWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/Bullet.h"
 
 namespace kvl {

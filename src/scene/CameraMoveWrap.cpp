@@ -1,6 +1,6 @@
 #include "scene/CameraMoveWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/CameraMove.h"
 
 namespace kvl {

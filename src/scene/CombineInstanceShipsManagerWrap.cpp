@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/CombineInstanceShipsManager.h"
 
 namespace kvl {

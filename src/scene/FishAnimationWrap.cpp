@@ -1,6 +1,6 @@
 #include "scene/FishAnimationWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/FishAnimation.h"
 
 namespace kvl {

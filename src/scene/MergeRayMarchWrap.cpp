@@ -1,6 +1,6 @@
 #include "scene/MergeRayMarchWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/MergeRayMarch.h"
 
 namespace kvl {

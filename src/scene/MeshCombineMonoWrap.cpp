@@ -1,6 +1,6 @@
 #include "scene/MeshCombineMonoWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/BatchingScriptForms.h"
 #include "scene/MeshCombineMono.h"
 

@@ -1,6 +1,6 @@
 #include "scene/MouseStateWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/MouseState.h"
 
 namespace kvl {

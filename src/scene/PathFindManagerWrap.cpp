@@ -1,6 +1,6 @@
 #include "scene/PathFindManagerWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/PathFindManager.h"
 #include "scene/PathScriptForms.h"
 

@@ -1,6 +1,6 @@
 #include "scene/PathPointWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/PathLine.h"
 #include "scene/PathPoint.h"
 

@@ -1,6 +1,6 @@
 #include "scene/PointWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/Point.h"
 
 namespace kvl {

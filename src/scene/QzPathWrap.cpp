@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/PathScriptForms.h"
 #include "scene/QzPath.h"
 

@@ -1,6 +1,6 @@
 #include "scene/SeagullListWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/SeagullList.h"
 
 namespace kvl {

@@ -1,6 +1,6 @@
 #include "scene/SetRefractionAndReflectionWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/SetRefractionAndReflection.h"
 
 namespace kvl {

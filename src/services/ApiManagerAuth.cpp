@@ -2,10 +2,10 @@
 #include <string>
 #include <utility>
 
-#include "host/LuaEventType.h"
 #include "platform/base/ThreadId.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
+#include "script/core/LuaEventType.h"
 #include "services/ApiManager.h"
 #include "services/ServiceEvents.h"
 

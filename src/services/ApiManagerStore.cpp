@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "host/LuaEventType.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"
 #include "platform/sdk/AppServices.h"
+#include "script/core/LuaEventType.h"
 #include "services/ApiManager.h"
 
 namespace kvl {

@@ -9,8 +9,8 @@ lua::LuaFunction AppearEventRef::Get() {
     std::lock_guard lock(m_);
     if (fn_.IsAlive()) return fn_;
   }
-  // Looked up outside our lock: GetFunction takes LuaManager's and may enter the state.
-  lua::LuaFunction found = LuaManager::GetFunction("AppearEvent");
+  // Looked up outside our lock: GetFunction takes ScriptHost's and may enter the state.
+  lua::LuaFunction found = ScriptHost::GetFunction("AppearEvent");
   std::lock_guard lock(m_);
   if (found.IsAlive()) fn_ = found;
   return found;

@@ -1,14 +1,14 @@
 #pragma once
 // The script global "AppearEvent" as the platform services keep it: cached, and fetched
-// again through LuaManager::GetFunction whenever the cached reference is missing or
-// disposed (off the main thread, GetFunction reads only LuaManager's cache).  Events go
+// again through ScriptHost::GetFunction whenever the cached reference is missing or
+// disposed (off the main thread, GetFunction reads only ScriptHost's cache).  Events go
 // to it on the services' one road (ServiceEvents).  Any thread.
 #include <mutex>
 #include <vector>
 
-#include "host/LuaManager.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/Value.h"
+#include "script/core/ScriptHost.h"
 #include "services/ServiceEvents.h"
 
 namespace kvl {

@@ -1,7 +1,7 @@
 #include "services/ChannelSdkEventHandle.h"
 
-#include "host/LuaEventType.h"
 #include "platform/engine/Debug.h"
+#include "script/core/LuaEventType.h"
 #include "services/ChannelSdk.h"
 #include "services/ServiceEvents.h"
 #include "services/UserInfo.h"

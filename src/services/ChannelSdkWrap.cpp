@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "services/ChannelSdk.h"
 
 namespace kvl {

@@ -6,10 +6,10 @@
 #include <mutex>
 #include <utility>
 
-#include "host/LuaManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Debug.h"
 #include "platform/engine/GameObject.h"
+#include "script/core/ScriptHost.h"
 
 namespace kvl {
 
@@ -54,9 +54,9 @@ void ServiceEvents::Attach() {
 }
 
 bool ServiceEvents::DeliverOne() {
-  if (!LuaManager::CheckThread() || !LuaManager::mLua() || pending() == 0) return false;
+  if (!ScriptHost::CheckThread() || !ScriptHost::mLua() || pending() == 0) return false;
   // The event waits while the scripts have no AppearEvent yet.
-  const lua::LuaFunction f = LuaManager::GetFunction("AppearEvent");
+  const lua::LuaFunction f = ScriptHost::GetFunction("AppearEvent");
   if (!f.IsAlive()) return false;
   Entry e;
   {
@@ -65,10 +65,10 @@ bool ServiceEvents::DeliverOne() {
     e = std::move(R().waiting.front());
     R().waiting.pop_front();
   }
-  LuaManager::Args args{lua::Value(), lua::Value(e.code)};
+  ScriptHost::Args args{lua::Value(), lua::Value(e.code)};
   for (auto& v : e.extra) args.push_back(std::move(v));
   try {
-    LuaManager::CallFunction(f, args);
+    ScriptHost::CallFunction(f, args);
   } catch (const std::exception& ex) {
     engine::Debug::LogException(ex);
     return false;

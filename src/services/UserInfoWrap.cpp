@@ -1,6 +1,6 @@
 #include "services/UserInfoWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "services/UserInfo.h"
 
 namespace kvl {

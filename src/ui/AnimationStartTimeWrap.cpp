@@ -1,6 +1,6 @@
 #include "ui/AnimationStartTimeWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "ui/AnimationStartTime.h"
 
 namespace kvl {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/engine/Transform.h"
-#include "platform/engine/ui_standin/Widgets.h"
+#include "platform/engine/standin_ui/Widgets.h"
 
 namespace kvl {
 

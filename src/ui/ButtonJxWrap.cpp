@@ -1,6 +1,6 @@
 #include "ui/ButtonJxWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "ui/ButtonJx.h"
 
 namespace kvl {

@@ -1,7 +1,7 @@
 #pragma once
 // A graphic that draws nothing but takes pointer hits like any raycast target.
 #include "platform/engine/standin/Interface.h"
-#include "platform/engine/ui_standin/UiMesh.h"
+#include "platform/engine/standin_ui/UiMesh.h"
 
 namespace kvl {
 

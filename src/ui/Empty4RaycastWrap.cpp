@@ -1,6 +1,6 @@
 #include "ui/Empty4RaycastWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "ui/Empty4Raycast.h"
 
 namespace kvl {

@@ -5,7 +5,7 @@
 
 #include "core/GameUtil.h"
 #include "core/GameUtilWrap.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "ui/GameUtilRtl.h"
 
 namespace kvl {

@@ -5,7 +5,7 @@
 // left); a last group of fewer than six keeps its colours.
 #include "platform/engine/Math.h"
 #include "platform/engine/standin/Interface.h"
-#include "platform/engine/ui_standin/UiMesh.h"
+#include "platform/engine/standin_ui/UiMesh.h"
 
 namespace kvl {
 

@@ -1,7 +1,7 @@
 #include "ui/HpHleper.h"
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/ui_standin/GraphicExtras.h"
+#include "platform/engine/standin_ui/GraphicExtras.h"
 #include "ui/NullReference.h"
 
 namespace kvl {

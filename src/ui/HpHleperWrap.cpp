@@ -1,6 +1,6 @@
 #include "ui/HpHleperWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "ui/HpHleper.h"
 
 namespace kvl {

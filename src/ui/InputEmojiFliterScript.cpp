@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "platform/engine/GameObject.h"
-#include "platform/engine/ui_standin/Widgets.h"
+#include "platform/engine/standin_ui/Widgets.h"
 
 namespace kvl {
 

@@ -1,6 +1,6 @@
 #include "ui/InputEmojiFliterScriptWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "ui/InputEmojiFliterScript.h"
 
 namespace kvl {

@@ -3,7 +3,7 @@
 #include "platform/engine/Graphic.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/ui_standin/GraphicExtras.h"
+#include "platform/engine/standin_ui/GraphicExtras.h"
 #include "ui/NullReference.h"
 #include "ui/ReferenceCanvas.h"
 

@@ -1,6 +1,6 @@
 #include "ui/MaskControlWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "ui/MaskControl.h"
 
 namespace kvl {

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "host/LuaHostProtocol.h"
-#include "host/LuaManager.h"
 #include "platform/lua/LuaState.h"
+#include "script/core/LuaHostProtocol.h"
+#include "script/core/ScriptHost.h"
 
 namespace kvl {
 
@@ -28,7 +28,7 @@ std::optional<std::string> CallForText(lua::LuaFunction f) {
 }  // namespace
 
 lua::LuaFunction& MultilanguageBase::Refresh(lua::LuaFunction& cached, const char* name) {
-  if (!cached.IsAlive()) cached = LuaManager::GetFunction(name);
+  if (!cached.IsAlive()) cached = ScriptHost::GetFunction(name);
   return cached;
 }
 

@@ -1,6 +1,6 @@
 #include "ui/MultilanguageBaseWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "ui/MultilanguageBase.h"
 
 namespace kvl {

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/LuaHostProtocol.h"
-#include "host/ScriptObjects.h"
-#include "platform/engine/ui_standin/Widgets.h"
+#include "platform/engine/standin_ui/Widgets.h"
+#include "script/core/LuaHostProtocol.h"
+#include "script/core/ScriptObjects.h"
 
 namespace kvl {
 

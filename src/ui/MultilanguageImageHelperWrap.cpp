@@ -1,6 +1,6 @@
 #include "ui/MultilanguageImageHelperWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "ui/MultilanguageImageHelper.h"
 
 namespace kvl {

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/LuaHostProtocol.h"
-#include "host/LuaManager.h"
 #include "platform/lua/LuaState.h"
+#include "script/core/LuaHostProtocol.h"
+#include "script/core/ScriptHost.h"
 #include "ui/NullReference.h"
 
 namespace kvl {
@@ -21,7 +21,7 @@ void MultilanguageTextHelper::Start() {
 
 void MultilanguageTextHelper::Translate() {
   if (!funcTransUIText.IsAlive()) {
-    lua::LuaState* state = LuaManager::mLua();
+    lua::LuaState* state = ScriptHost::mLua();
     RequireNotNull(state, "main Lua state");
     funcTransUIText = state->GetFunction(LuaHostProtocol::TransUIText);  // logs a miss
   }

@@ -3,8 +3,8 @@
 // AppearEvent(nil, Multilanguage, text), whatever the language.
 #include <memory>
 
-#include "host/BehaviourScript.h"
 #include "platform/engine/Graphic.h"
+#include "script/core/BehaviourScript.h"
 
 namespace kvl {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A scroll view that skips its after-frame update while its object is scaled to zero on
 // x (a hidden page keeps its scroll position).
-#include "platform/engine/ui_standin/Widgets.h"
+#include "platform/engine/standin_ui/Widgets.h"
 
 namespace kvl {
 

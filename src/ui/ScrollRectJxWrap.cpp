@@ -1,6 +1,6 @@
 #include "ui/ScrollRectJxWrap.h"
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "ui/ScrollRectJx.h"
 
 namespace kvl {

@@ -4,7 +4,7 @@
 // generator's vertices as they are, moved only to whole pixels.
 #include <array>
 
-#include "platform/engine/ui_standin/Widgets.h"
+#include "platform/engine/standin_ui/Widgets.h"
 
 namespace kvl {
 

@@ -10,9 +10,9 @@
 #include "host/AssetLoader.h"
 #include "host/AssetLoaderWrap.h"
 #include "platform/lua/LuaTestSupport.h"
-#include "platform/lua/bind/Bind.h"
 #include "platform/engine/AssetBundle.h"
 #include "platform/engine/Component.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "host/ConfigWrap.h"
 #include "host/LuaManagerWrap.h"
 #include "platform/lua/LuaTestSupport.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl::test {
 namespace {

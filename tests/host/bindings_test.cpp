@@ -8,14 +8,14 @@
 #include "HostFixture.h"
 #include "host/AudioManager.h"
 #include "host/AudioManagerWrap.h"
-#include "host/BehaviourScriptWrap.h"
 #include "host/DragScript.h"
 #include "host/DragScriptWrap.h"
 #include "host/Forwarders.h"
 #include "host/MouseDownScriptWrap.h"
 #include "host/MouseUpScriptWrap.h"
 #include "platform/engine/RectTransform.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
+#include "script/core/BehaviourScriptWrap.h"
 #include "support/ScriptCases.h"
 
 namespace kvl::test {

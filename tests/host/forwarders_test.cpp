@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/lua_engine/Bind.h"
 #include "support/CaseName.h"
 #include "HostFixture.h"
 #include "host/CustomEventScript.h"
@@ -15,7 +16,6 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/Renderer.h"
-#include "platform/lua/bind/Bind.h"
 
 namespace kvl::test {
 namespace {

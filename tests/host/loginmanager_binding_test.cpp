@@ -14,7 +14,7 @@
 #include "platform/engine/Graphic.h"
 #include "platform/engine/WebRequest.h"
 #include "platform/lua/LuaTestSupport.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "support/ScriptCases.h"
 
 namespace kvl::test {

@@ -5,7 +5,7 @@
 #include "net/QzByteArrayWrap.h"
 #include "net/QzSocketWrap.h"
 #include "platform/lua/LuaState.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "support/ScriptCases.h"
 
 namespace kvl {

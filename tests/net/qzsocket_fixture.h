@@ -21,7 +21,7 @@
 #include "net/QzByteArrayWrap.h"
 #include "net/QzSocket.h"
 #include "net/QzSocketWrap.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "script/callbacks/DelegateFactory.h"
 
 extern char** environ;

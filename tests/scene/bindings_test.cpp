@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/lua/LuaTestSupport.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/AstarWrap.h"
 #include "scene/PathFindManager.h"
 #include "scene/PathFindManagerWrap.h"

@@ -5,7 +5,7 @@
 #include "host/HostFixture.h"
 #include "motion_support.h"
 #include "platform/engine/ParticleSystem.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/BulletList.h"
 
 namespace kvl::test {

@@ -5,7 +5,7 @@
 #include "motion_support.h"
 #include "platform/engine/Animation.h"
 #include "platform/lua/LuaState.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/SeagullList.h"
 
 namespace kvl::test {

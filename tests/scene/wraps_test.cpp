@@ -15,7 +15,7 @@
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/RenderTexture.h"
 #include "platform/lua/LuaTestSupport.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "scene/BulletList.h"
 #include "scene/BulletListWrap.h"
 #include "scene/BulletWrap.h"

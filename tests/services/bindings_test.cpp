@@ -3,7 +3,7 @@
 
 #include "ServicesFixture.h"
 #include "platform/engine/Application.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "services/ChannelSdkWrap.h"
 #include "services/UserInfoWrap.h"
 #include "support/ScriptCases.h"

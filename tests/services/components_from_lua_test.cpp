@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ServicesFixture.h"
-#include "platform/lua/LuaClient.h"
+#include "platform/lua_engine/LuaClient.h"
 #include "script/callbacks/DelegateFactory.h"
 #include "script/registry/LuaBinder.h"
 #include "support/ScriptCases.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "host/HostFixture.h"
-#include "platform/lua/LuaClient.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua_engine/LuaClient.h"
 #include "script/callbacks/DelegateFactory.h"
 #include "script/registry/LuaBinder.h"
 #include "support/ScriptCases.h"

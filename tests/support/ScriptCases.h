@@ -11,7 +11,7 @@
 
 #include "platform/engine/Object.h"
 #include "platform/lua/LuaState.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl::test {
 

@@ -7,7 +7,7 @@
 #include "platform/engine/Animation.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Screen.h"
-#include "platform/engine/ui_standin/Widgets.h"
+#include "platform/engine/standin_ui/Widgets.h"
 #include "support/GameScript.h"
 
 namespace kvl::test {

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/base/Folders.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Internal.h"
 
@@ -189,5 +190,13 @@ void Application::SimulateFocus(bool focused) {
   A().focused = focused;
   SendToActiveScripts("OnApplicationFocus", [focused](ScriptComponent& s) { s.OnApplicationFocus(focused); });
 }
+
+namespace {
+
+// The layers below the engine read the program's folders from here.
+[[maybe_unused]] const bool kFoldersInstalled =
+    (base::SetProgramFolders({&Application::dataPath, &Application::persistentDataPath}), true);
+
+}  // namespace
 
 }  // namespace kvl::engine

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/Log.h"
+
 namespace kvl::engine {
 
 namespace {
@@ -230,5 +232,20 @@ CallbackScope::CallbackScope(const char* typeName, const char* callback)
 }
 
 CallbackScope::~CallbackScope() { tCallbackTop = outer_; }
+
+namespace {
+
+// The lines of the layers below the engine come to this log.
+void BelowEngineSink(base::LogLevel level, std::string_view text) {
+  switch (level) {
+    case base::LogLevel::Error: Debug::LogError(text); break;
+    case base::LogLevel::Warning: Debug::LogWarning(text); break;
+    default: Debug::Log(text); break;
+  }
+}
+
+[[maybe_unused]] const bool kBelowEngineSinkInstalled = (base::SetLogSink(&BelowEngineSink), true);
+
+}  // namespace
 
 }  // namespace kvl::engine

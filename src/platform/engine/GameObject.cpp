@@ -68,6 +68,15 @@ void GameObject::CheckCanAdd() const {
     throw std::logic_error("cannot add a component to " + name() + ": the object is destroyed");
 }
 
+std::shared_ptr<Component> GameObject::AddComponentMadeBy(const std::function<std::shared_ptr<Component>()>& make) {
+  CheckCanAdd();
+  std::shared_ptr<Component> c = make();
+  if (!c || c->gameObjectRaw() || dynamic_cast<const Transform*>(c.get()))
+    throw std::logic_error("cannot add a component to " + name() + ": not a new component");
+  Attach(c);
+  return c;
+}
+
 void GameObject::Attach(std::shared_ptr<Component> c) {
   c->gameObject_ = this;
   components_.push_back(c);

@@ -3,6 +3,7 @@
 // Objects are owned by the engine's scene registry from Create() until destruction.
 // Destroying an object destroys its components (OnDisable, then OnDestroy) and, after
 // its own components, its children.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,6 +44,10 @@ class GameObject : public Object {
     Attach(c);
     return c;
   }
+  // The same for a component of a class known only at run time (what scripts add):
+  // `make` runs only when the object can take a component, and must give a new
+  // component attached nowhere that is not a Transform (std::logic_error otherwise).
+  std::shared_ptr<Component> AddComponentMadeBy(const std::function<std::shared_ptr<Component>()>& make);
   template <class T>
   std::shared_ptr<T> GetComponent() const {
     for (const auto& c : components_)

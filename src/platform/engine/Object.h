@@ -1,5 +1,6 @@
 #pragma once
-// Root of every engine object: scene objects, components and assets.
+// Root of every engine object: scene objects, components and assets.  The destroyed flag
+// is the base::LiveObject root's, which the binding layer reads.
 //
 // Destruction: an object is destroyed explicitly.  A destroyed object stays in memory
 // while anything references it, but reads as absent: IsAlive() is false, ToString() is
@@ -14,9 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/LiveObject.h"
+
 namespace kvl::engine {
 
-class Object : public std::enable_shared_from_this<Object> {
+class Object : public base::LiveObject, public std::enable_shared_from_this<Object> {
  public:
   Object();
   explicit Object(std::string name);
@@ -32,7 +35,6 @@ class Object : public std::enable_shared_from_this<Object> {
   // "name (TypeName)", or "null" once destroyed.
   std::string ToString() const;
 
-  bool IsDestroyed() const { return destroyed_; }
   // Destroy() was called and the object waits for the end of the current frame step.
   bool IsPendingDestroy() const { return pendingDestroy_; }
   // Destruction has begun (OnDisable/OnDestroy may be running) or is done.
@@ -59,7 +61,6 @@ class Object : public std::enable_shared_from_this<Object> {
   friend struct EngineAccess;
   const int instanceId_;
   std::string name_;
-  bool destroyed_ = false;
   bool destroying_ = false;
   bool pendingDestroy_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/engine/Application.h"
+#include "platform/base/Folders.h"
 
 namespace kvl::lua {
 
@@ -23,8 +23,8 @@ std::optional<Folders>& Slot() {
 Folders& Current() {
   std::optional<Folders>& slot = Slot();
   if (!slot) {
-    const std::string data = engine::Application::dataPath();
-    const std::string res = engine::Application::persistentDataPath() + "/" + LuaConst::osDir + "/Lua";
+    const std::string data = base::DataPath();
+    const std::string res = base::PersistentDataPath() + "/" + LuaConst::osDir + "/Lua";
     slot = Folders{data + "/Lua", data + "/" + LuaConst::kRuntimeFolder + "/Lua", res,
                    res + "/" + LuaConst::kDebuggerFolder};
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Static settings of the script side, read when a state is built.  The folder
-// defaults come from the engine's paths and are computed together on first use;
-// the boot replaces luaResDir later, while debuggerDir keeps its first value.
+// defaults come from the program's folders (the engine's paths, platform/base/Folders.h)
+// and are computed together on first use; the boot replaces luaResDir later, while
+// debuggerDir keeps its first value.
 #include <string>
 
 namespace kvl::lua {

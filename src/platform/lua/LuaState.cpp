@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/engine/Debug.h"
+#include "platform/base/Log.h"
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaFileLoader.h"
 #include "platform/lua/LuaStateCore.h"
@@ -266,7 +266,7 @@ LuaFunction LuaState::GetFunction(std::string_view name, bool logMiss) {
   detail::CheckEnterable(*core_);
   LuaFunction f = Lookup(core_, name);
   if (!f.IsAlive() && logMiss) {
-    engine::Debug::LogWarning("Lua function " + std::string(name) + " does not exist");
+    base::WriteLog(base::LogLevel::Warning, "Lua function " + std::string(name) + " does not exist");
   }
   return f;
 }

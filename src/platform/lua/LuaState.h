@@ -47,7 +47,7 @@ class LuaState {
   void DoString(std::string_view chunk, std::string_view chunkName = kDoStringChunkName);
   void Require(std::string_view module);
   // A global function; "a.b.c" walks fields.  A miss gives an empty handle and,
-  // with logMiss, an engine warning.
+  // with logMiss, a warning in the log (platform/base/Log.h).
   LuaFunction GetFunction(std::string_view name, bool logMiss = true);
 
   int GetTop() const;

@@ -9,7 +9,7 @@
 // LuaException / ArgError with the stack restored.
 //
 // Off the thread of the function's state nothing enters Lua: a call without a
-// result is queued through LuaManager's main-thread call queue; a call with a
+// result is queued through ScriptHost's main-thread call queue; a call with a
 // result logs a warning and returns the do-nothing result.  Nothing is thrown
 // there, so no exception leaves a worker thread's callback.
 #include <lua.hpp>
@@ -19,7 +19,6 @@
 #include <string>
 #include <type_traits>
 
-#include "host/LuaManager.h"
 #include "platform/base/Callback.h"
 #include "platform/engine/Debug.h"
 #include "platform/lua/LuaException.h"
@@ -28,6 +27,7 @@
 #include "platform/lua/LuaStateCore.h"
 #include "platform/lua/bind/LuaRef.h"
 #include "script/callbacks/Rules.h"
+#include "script/core/ScriptHost.h"
 
 namespace kvl::delegates {
 
@@ -130,11 +130,11 @@ class Adapter<D, R(A...)> final : public DelegateAdapter {
   R OffThread(bool passSelf, A... a) noexcept {
     if constexpr (std::is_void_v<R>) {
       try {
-        LuaManager::Args args;
+        ScriptHost::Args args;
         args.reserve(sizeof...(A) + 1);
         if (passSelf) args.push_back(Held(self()));
         (args.push_back(Held<Plain<A>>(a)), ...);
-        LuaManager::CallFunction(function(), args);
+        ScriptHost::CallFunction(function(), args);
       } catch (const std::exception& e) {
         ReportOffThread(e.what());
       }

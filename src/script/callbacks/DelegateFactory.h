@@ -24,7 +24,7 @@
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaState.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "script/callbacks/Adapter.h"
 
 namespace kvl {

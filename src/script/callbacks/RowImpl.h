@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <typeinfo>
 
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "script/callbacks/Adapter.h"
 #include "script/callbacks/DelegateFactory.h"
 #include "script/callbacks/Rows.h"

@@ -19,7 +19,7 @@
 #include "platform/base/Callback.h"
 #include "platform/engine/Math.h"
 #include "platform/lua/Value.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl::delegates {
 

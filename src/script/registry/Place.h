@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "platform/engine/Object.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 
 namespace kvl::registry {
 
@@ -126,7 +126,7 @@ template <class Bound, class Impl>
 void AddsAs() {
   static_assert(std::is_base_of_v<Bound, Impl> && std::is_default_constructible_v<Impl>);
   lua::LinkBase<Impl, Bound>();
-  lua::Class<Bound>().addTo = &lua::detail::AddTo<Impl>;
+  lua::Class<Bound>().make = &lua::detail::Make<Impl>;
 }
 
 // A class table with its metamethods only: the type offers scripts nothing more.

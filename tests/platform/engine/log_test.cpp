@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "EngineTestUtil.h"
+#include "platform/base/Folders.h"
+#include "platform/base/Log.h"
 
 namespace kvl::engine::test {
 namespace {
@@ -32,6 +34,30 @@ TEST_F(Log, TypesAndNames) {
   std::vector<std::string> got;
   for (const auto& l : cap.lines) got.push_back(std::string(LogTypeName(l.type)) + ":" + l.message);
   EXPECT_THAT(got, ElementsAre("Log:l", "Warning:w", "Error:e", "Assert:a", "Exception:x"));
+}
+
+// The layers below the engine write to platform/base's log; the engine takes its lines.
+TEST_F(Log, LinesOfTheLayersBelowArriveWithTheirTypes) {
+  LogCapture cap;
+  base::WriteLog(base::LogLevel::Log, "l");
+  base::WriteLog(base::LogLevel::Warning, "w");
+  base::WriteLog(base::LogLevel::Error, "e");
+  std::vector<std::string> got;
+  for (const auto& l : cap.lines) got.push_back(std::string(LogTypeName(l.type)) + ":" + l.message);
+  EXPECT_THAT(got, ElementsAre("Log:l", "Warning:w", "Error:e"));
+}
+
+TEST_F(Log, TheLayersBelowSeeTheApplicationFolders) {
+  const std::string data = Application::dataPath();
+  const std::string persistent = Application::persistentDataPath();
+  EXPECT_EQ(base::DataPath(), data);
+  EXPECT_EQ(base::PersistentDataPath(), persistent);
+  Application::set_dataPath("/elsewhere/data");
+  Application::set_persistentDataPath("/elsewhere/persistent");
+  EXPECT_EQ(base::DataPath(), "/elsewhere/data");
+  EXPECT_EQ(base::PersistentDataPath(), "/elsewhere/persistent");
+  Application::set_dataPath(data);
+  Application::set_persistentDataPath(persistent);
 }
 
 TEST_F(Log, PrintsTypedLinesUnlessMuted) {

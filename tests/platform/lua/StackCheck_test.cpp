@@ -8,7 +8,7 @@
 #include "LuaTestSupport.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Player.h"
-#include "platform/lua/LuaClient.h"
+#include "platform/lua_engine/LuaClient.h"
 #include "platform/lua/LuaException.h"
 #include "platform/lua/LuaStateCore.h"
 #include "platform/lua/StackCheck.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "LuaTestSupport.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "support/ScriptCases.h"
 
 namespace kvl::lua::test {

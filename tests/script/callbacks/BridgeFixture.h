@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/lua/LuaState.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "script/callbacks/DelegateFactory.h"
 #include "script/callbacks/Rows.h"
 

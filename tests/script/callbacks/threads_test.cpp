@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "host/HostFixture.h"
-#include "platform/lua/LuaClient.h"
+#include "platform/lua_engine/LuaClient.h"
 #include "script/callbacks/BridgeFixture.h"
 
 namespace kvl::test {

@@ -13,7 +13,7 @@
 #include "platform/engine/SpriteAtlas.h"
 #include "platform/engine/standin/Interface.h"
 #include "platform/lua/LuaTestSupport.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "script/callbacks/DelegateFactory.h"
 #include "script/callbacks/RowOps.h"
 #include "script/callbacks/Rows.h"

@@ -14,7 +14,7 @@
 #include "platform/engine/Player.h"
 #include "platform/engine/standin/Interface.h"
 #include "platform/lua/LuaTestSupport.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
 #include "script/callbacks/DelegateFactory.h"
 #include "script/registry/LuaBinder.h"
 #include "support/TempDir.h"

@@ -4,7 +4,7 @@
 // One ClassInfo per C++ type (Class<T>()), shared by every state.  It carries the
 // typed operations the untyped script-object code needs: the cast to the script
 // base, dynamic downcasts to registered children, the complete-object address used
-// for identity, the engine-object view and the native text form.  Names and the
+// for identity, the live-object view and the native text form.  Names and the
 // base link are fixed by the first registration of the class; every later
 // registration (another state) gives the same values.
 #include <lua.hpp>
@@ -18,9 +18,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Object.h"
-#include "platform/engine/Transform.h"
+#include "platform/base/LiveObject.h"
 
 namespace kvl::lua {
 
@@ -64,17 +62,21 @@ class ClassInfo {
   bool polymorphic = false;
   Resolved (*resolve)(void* p) = nullptr;         // most derived known class of *p
   const void* (*identity)(void* p) = nullptr;     // complete-object address
-  engine::Object* (*asEngine)(void* p) = nullptr; // null for non-engine classes
+  base::LiveObject* (*asLive)(void* p) = nullptr; // null for classes of no live objects
   std::string (*text)(void* p) = nullptr;         // native text form
   void (*autoRegister)(lua_State* L) = nullptr;   // makes the class table on first use
   // The object as this class when it is one (or derived); null otherwise or for
-  // non-engine classes.
-  void* (*fromEngine)(engine::Object* o) = nullptr;
-  // Adds a new component of this class to a scene object; null when the class
-  // cannot be added, and then `addRefusal` says why.
-  std::shared_ptr<engine::Component> (*addTo)(engine::GameObject& go) = nullptr;
-  const char* addRefusal = nullptr;
-  bool component = false;  // engine::Component or derived
+  // classes of no live objects.
+  void* (*fromLive)(base::LiveObject* o) = nullptr;
+  // A new object of this class (a live object); null when the class cannot be made
+  // so, and then `makeRefusal` says why (for live-object classes).
+  std::shared_ptr<base::LiveObject> (*make)() = nullptr;
+  const char* makeRefusal = nullptr;
+  // Throws a null pointer of this class: a handler for B* catches it exactly when B
+  // is the class or a public base of it (the run-time base test of the layers above).
+  void (*throwNull)() = nullptr;
+  // Answers a layer above works out about the class once and keeps here (its bits).
+  mutable std::atomic<unsigned> facts{0};
 
  private:
   const std::type_info* type_;
@@ -132,22 +134,28 @@ std::string TextOf(void* p) {
 }
 
 template <class T>
-engine::Object* AsEngine(void* p) {
+base::LiveObject* AsLive(void* p) {
   return static_cast<T*>(p);
 }
 
 template <class T>
-void* FromEngine(engine::Object* o) {
+void* FromLive(base::LiveObject* o) {
   return dynamic_cast<T*>(o);
 }
 
 template <class T>
-std::shared_ptr<engine::Component> AddTo(engine::GameObject& go) {
-  return go.AddComponent<T>();
+std::shared_ptr<base::LiveObject> Make() {
+  return std::make_shared<T>();
 }
 
-// Engine base classes mark themselves with `using AbstractComponent = Self;`: a
-// derived class inherits the alias, but it names the base, not the derived class.
+template <class T>
+void ThrowNull() {
+  throw static_cast<T*>(nullptr);
+}
+
+// Base classes that exist only to be derived from (the engine's) mark themselves with
+// `using AbstractComponent = Self;`: a derived class inherits the alias, but it names
+// the base, not the derived class.
 template <class T>
 constexpr bool IsAbstractComponent() {
   if constexpr (requires { typename T::AbstractComponent; }) {
@@ -158,18 +166,15 @@ constexpr bool IsAbstractComponent() {
 }
 
 template <class T>
-void SetAddOperation(ClassInfo& info) {
-  info.component = std::is_base_of_v<engine::Component, T>;
-  if constexpr (!std::is_base_of_v<engine::Component, T>) {
-    info.addRefusal = "it is not a component";
-  } else if constexpr (std::is_base_of_v<engine::Transform, T>) {
-    info.addRefusal = "every object has exactly one Transform, made with it";
+void SetMakeOperation(ClassInfo& info) {
+  if constexpr (!std::is_base_of_v<base::LiveObject, T>) {
+    return;
   } else if constexpr (std::is_abstract_v<T> || IsAbstractComponent<T>()) {
-    info.addRefusal = "it is an abstract base class";
+    info.makeRefusal = "it is an abstract base class";
   } else if constexpr (!std::is_default_constructible_v<T>) {
-    info.addRefusal = "it has no constructor without arguments";
+    info.makeRefusal = "it has no constructor without arguments";
   } else {
-    info.addTo = &AddTo<T>;
+    info.make = &Make<T>;
   }
 }
 
@@ -179,11 +184,12 @@ void MakeClassInfo(ClassInfo& info) {
   info.resolve = &Resolve<T>;
   info.identity = &Identity<T>;
   info.text = &TextOf<T>;
-  if constexpr (std::is_base_of_v<engine::Object, T>) {
-    info.asEngine = &AsEngine<T>;
-    info.fromEngine = &FromEngine<T>;
+  info.throwNull = &ThrowNull<T>;
+  if constexpr (std::is_base_of_v<base::LiveObject, T>) {
+    info.asLive = &AsLive<T>;
+    info.fromLive = &FromLive<T>;
   }
-  SetAddOperation<T>(info);
+  SetMakeOperation<T>(info);
   if constexpr (requires { T::kScriptName; }) info.SetNames(T::kScriptName, "");
   AddClass(info);
 }

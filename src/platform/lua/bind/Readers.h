@@ -31,7 +31,6 @@
 #include "platform/lua/Value.h"
 #include "platform/lua/bind/Box.h"
 #include "platform/lua/bind/Int64.h"
-#include "platform/lua/bind/LayerTypes.h"
 #include "platform/lua/bind/LuaRef.h"
 #include "platform/lua/bind/ScriptObject.h"
 #include "platform/lua/bind/TypeName.h"
@@ -288,12 +287,6 @@ struct Arg<void*> {
       lua_pushnil(L);
     }
   }
-};
-
-// A state, as its script object (a result only).
-template <>
-struct Arg<LuaState*> {
-  static void Push(lua_State* L, LuaState* state) { PushStateObject(L, state); }
 };
 
 // A routine handed to scripts as a stepping function (a result only): each call

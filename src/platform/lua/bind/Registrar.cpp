@@ -561,7 +561,7 @@ void Registrar::AddClassDefaults(const ClassInfo* info) {
   const bool text = lua_isnil(L_, -1);
   lua_pushliteral(L_, "__eq");
   lua_rawget(L_, -3);
-  const bool eq = lua_isnil(L_, -1) && info && info->asEngine;
+  const bool eq = lua_isnil(L_, -1) && info && info->asLive;
   lua_pop(L_, 3);
   if (text) RegFunction("__tostring", ObjectToString);
   if (eq) RegFunction("__eq", EngineObjectEquals);

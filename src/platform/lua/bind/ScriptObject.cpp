@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "platform/engine/Debug.h"
+#include "platform/base/Log.h"
 #include "platform/lua/LuaGuard.h"
 #include "platform/lua/bind/Keys.h"
 #include "platform/lua/bind/Registrar.h"
@@ -56,12 +56,12 @@ void* CastPtr(void* p, const ClassInfo* from, const ClassInfo& to) {
   return nullptr;
 }
 
-engine::Object* EngineObjectOf(const ObjectBox& box) {
-  return box.h.info->asEngine ? box.h.info->asEngine(box.ptr) : nullptr;
+base::LiveObject* LiveObjectOf(const ObjectBox& box) {
+  return box.h.info->asLive ? box.h.info->asLive(box.ptr) : nullptr;
 }
 
 void PushObjectRaw(lua_State* L, std::shared_ptr<void> keep, void* p, const ClassInfo& info, bool identity) {
-  if (!p || (info.asEngine && !engine::Object::IsAlive(info.asEngine(p)))) {
+  if (!p || (info.asLive && !base::LiveObject::IsAlive(info.asLive(p)))) {
     lua_pushnil(L);
     return;
   }
@@ -94,7 +94,7 @@ void PushObjectRaw(lua_State* L, std::shared_ptr<void> keep, void* p, const Clas
   }
   if (!found) {
     lua_settop(L, top);
-    engine::Debug::LogWarning("no script class is registered for " + info.PrintableName());
+    base::WriteLog(base::LogLevel::Warning, "no script class is registered for " + info.PrintableName());
     lua_pushnil(L);
     return;
   }
@@ -118,13 +118,13 @@ void PushHeldObject(lua_State* L, const std::shared_ptr<void>& held) {
 
 namespace {
 
-// An argument of the engine __eq: absent (nil, null), an engine object, or not one.
-bool EngineArg(lua_State* L, int idx, engine::Object** out) {
+// An argument of the live-object __eq: absent (nil, null), a live object, or not one.
+bool LiveArg(lua_State* L, int idx, base::LiveObject** out) {
   *out = nullptr;
   if (lua_isnil(L, idx)) return true;
   ObjectBox* box = ToObjectBox(L, idx);
   if (!box) return false;
-  *out = EngineObjectOf(*box);
+  *out = LiveObjectOf(*box);
   return *out != nullptr;
 }
 
@@ -143,12 +143,12 @@ int ObjectToStringImpl(lua_State* L) {
 
 int EngineObjectEqualsImpl(lua_State* L) {
   RequireCount(L, 2);
-  engine::Object* a = nullptr;
-  engine::Object* b = nullptr;
+  base::LiveObject* a = nullptr;
+  base::LiveObject* b = nullptr;
   bool equal = false;
-  if (EngineArg(L, 1, &a) && EngineArg(L, 2, &b)) {
-    const bool aliveA = engine::Object::IsAlive(a);
-    const bool aliveB = engine::Object::IsAlive(b);
+  if (LiveArg(L, 1, &a) && LiveArg(L, 2, &b)) {
+    const bool aliveA = base::LiveObject::IsAlive(a);
+    const bool aliveB = base::LiveObject::IsAlive(b);
     equal = aliveA && aliveB ? a == b : aliveA == aliveB;
   }
   lua_pushboolean(L, equal);

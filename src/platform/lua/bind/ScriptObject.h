@@ -6,14 +6,13 @@
 // hold it (equal under ==, usable as a table key).  The userdata holds a strong
 // reference and has the class table of the most derived class of the object's
 // run-time type that is registered in the state as its metatable.  Null objects
-// and destroyed engine objects are pushed as nil.
+// and destroyed live objects (base::LiveObject: the engine's) are pushed as nil.
 #include <lua.hpp>
 
 #include <memory>
 #include <type_traits>
 #include <utility>
 
-#include "platform/engine/Object.h"
 #include "platform/lua/LuaGuard.h"
 #include "platform/lua/Value.h"
 #include "platform/lua/bind/Box.h"
@@ -32,17 +31,17 @@ inline void* CastBox(const ObjectBox& box, const ClassInfo& to) { return CastPtr
 // nil.  Without `identity` every push makes a new userdata (value copies).
 void PushObjectRaw(lua_State* L, std::shared_ptr<void> keep, void* p, const ClassInfo& info, bool identity = true);
 
-// The engine object in the box, or null for a non-engine class.
-engine::Object* EngineObjectOf(const ObjectBox& box);
+// The live object in the box, or null for a class of no live objects.
+base::LiveObject* LiveObjectOf(const ObjectBox& box);
 
 template <class T>
 T* CastTo(const ObjectBox& box) {
   if (box.h.info == &Class<T>()) return static_cast<T*>(box.ptr);
   if (void* p = CastBox(box, Class<T>())) return static_cast<T*>(p);
-  // Engine classes whose script-base chain is not fully registered still
-  // convert through their common engine base.
-  if constexpr (std::is_base_of_v<engine::Object, T>) {
-    if (engine::Object* o = EngineObjectOf(box)) return dynamic_cast<T*>(o);
+  // Live-object classes whose script-base chain is not fully registered still
+  // convert through their common root.
+  if constexpr (std::is_base_of_v<base::LiveObject, T>) {
+    if (base::LiveObject* o = LiveObjectOf(box)) return dynamic_cast<T*>(o);
   }
   return nullptr;
 }
@@ -65,7 +64,7 @@ void PushObjectCopy(lua_State* L, T value) {
 }
 
 // The object at `idx` as T: null for anything but a script object of T or a
-// class derived from it.  Destroyed engine objects are returned as they are.
+// class derived from it.  Destroyed live objects are returned as they are.
 template <class T>
 T* ToObject(lua_State* L, int idx) {
   ObjectBox* box = ToObjectBox(L, idx);
@@ -85,8 +84,8 @@ int EngineObjectEqualsImpl(lua_State* L);
 }  // namespace detail
 
 // The class kind's defaults: __tostring of every class (the native text form;
-// "null!!" for a value that is not a script object) and __eq of engine classes
-// (the same native object; a destroyed object equals nil).
+// "null!!" for a value that is not a script object) and __eq of live-object
+// classes, the engine's (the same native object; a destroyed object equals nil).
 inline constexpr Entry ObjectToString = Guarded<&detail::ObjectToStringImpl>;
 inline constexpr Entry EngineObjectEquals = Guarded<&detail::EngineObjectEqualsImpl>;
 

@@ -51,7 +51,6 @@
 #include "platform/lua/bind/NativeArray.h"
 #include "platform/lua/bind/Readers.h"
 #include "platform/lua/bind/TypeObject.h"
-#include "platform/lua/bind/Vectors.h"
 
 namespace kvl::lua {
 
@@ -228,8 +227,8 @@ std::string MemberLabel(lua_State* L, const ClassInfo& cls, const char* member);
 
 template <class Cls>
 bool IsDead(Cls* p) {
-  if constexpr (std::is_base_of_v<engine::Object, Cls>) {
-    return !engine::Object::IsAlive(p);
+  if constexpr (std::is_base_of_v<base::LiveObject, Cls>) {
+    return !base::LiveObject::IsAlive(p);
   } else {
     return false;
   }
@@ -262,8 +261,7 @@ Cls* ReadVarSelf(lua_State* L) {
   if (!box) detail::ThrowIndexNil(L, kName);
   Cls* self = detail::CastTo<Cls>(*box);
   if (!self) {
-    engine::Object* o = detail::EngineObjectOf(*box);
-    if (o && !engine::Object::IsAlive(o)) detail::ThrowIndexNil(L, kName);
+    if (base::LiveObject* o = detail::LiveObjectOf(*box); o && !base::LiveObject::IsAlive(o)) detail::ThrowIndexNil(L, kName);
     detail::ThrowCast(L, *box, Class<Cls>());
   }
   if (detail::IsDead(self)) detail::ThrowIndexNil(L, kName);

@@ -13,8 +13,8 @@
 #include "platform/engine/standin/EventData.h"
 #include "platform/engine/standin/Events.h"
 #include "platform/engine/standin/Interface.h"
-#include "platform/engine/ui_standin/GraphicExtras.h"
-#include "platform/engine/ui_standin/Widgets.h"
+#include "platform/engine/standin_ui/GraphicExtras.h"
+#include "platform/engine/standin_ui/Widgets.h"
 #include "script/registry/Platform.h"
 
 namespace kvl::registry::engine_wraps {

@@ -10,7 +10,7 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/standin/Components.h"
-#include "platform/engine/ui_standin/GraphicExtras.h"
+#include "platform/engine/standin_ui/GraphicExtras.h"
 #include "script/registry/Platform.h"
 
 namespace kvl::registry::engine_wraps {

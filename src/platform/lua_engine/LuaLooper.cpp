@@ -1,4 +1,4 @@
-#include "platform/lua/LuaLooper.h"
+#include "platform/lua_engine/LuaLooper.h"
 
 #include "platform/engine/Debug.h"
 #include "platform/engine/Time.h"

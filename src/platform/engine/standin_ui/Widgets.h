@@ -15,7 +15,7 @@
 #include "platform/engine/TextGenerator.h"
 #include "platform/engine/standin/Components.h"
 #include "platform/engine/standin/Interface.h"
-#include "platform/engine/ui_standin/UiMesh.h"
+#include "platform/engine/standin_ui/UiMesh.h"
 
 namespace kvl::engine::ui {
 

@@ -22,8 +22,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/lua/LuaFileLoader.h"
-#include "platform/lua/LuaLooper.h"
 #include "platform/lua/LuaState.h"
+#include "platform/lua_engine/LuaLooper.h"
 
 namespace kvl::lua {
 

@@ -1,5 +1,6 @@
-#include "platform/lua/bind/ObjectModel.h"
+#include "platform/lua_engine/ObjectModel.h"
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,35 @@ using engine::Component;
 using engine::GameObject;
 using ComponentList = std::vector<std::shared_ptr<Component>>;
 
+// ---------------------------------------------------------------- classes
+
+// Whether the class of `info` is B or derived from it: the class's typed throw is the
+// run-time base test for a class known only by its descriptor.
+template <class B>
+bool DerivesFrom(const ClassInfo& info) {
+  try {
+    info.throwNull();
+  } catch (B*) {
+    return true;
+  } catch (...) {
+  }
+  return false;
+}
+
+// What the object model asks of a class, worked out once and kept in its descriptor.
+enum ClassFacts : unsigned { kFactsKnown = 1, kComponent = 2, kTransform = 4 };
+
+unsigned FactsOf(const ClassInfo& info) {
+  unsigned facts = info.facts.load(std::memory_order_acquire);
+  if (facts & kFactsKnown) return facts;
+  facts = kFactsKnown | (DerivesFrom<Component>(info) ? kComponent : 0u) |
+          (DerivesFrom<engine::Transform>(info) ? kTransform : 0u);
+  info.facts.fetch_or(facts, std::memory_order_acq_rel);  // the same bits from every thread
+  return facts;
+}
+
+bool IsComponentClass(const ClassInfo& info) { return FactsOf(info) & kComponent; }
+
 // ---------------------------------------------------------------- queries
 
 // A class asked for: by its type object, or by its registered name.
@@ -47,7 +77,7 @@ const ClassInfo& ReadType(lua_State* L, int idx) {
 Query ReadQuery(lua_State* L, int idx, bool byName) {
   if (byName && lua_type(L, idx) == LUA_TSTRING) return {nullptr, lua_tostring(L, idx)};
   if (TypeObject* t = ToObject<TypeObject>(L, idx)) {
-    if (!t->info().component) ThrowNotComponent(t->info());
+    if (!IsComponentClass(t->info())) ThrowNotComponent(t->info());
     return {&t->info(), {}};
   }
   detail::ThrowExpectedObject(L, idx, byName ? "Type or string" : "Type");
@@ -61,7 +91,7 @@ bool NamedOnChain(const ClassInfo* info, const std::string& name) {
 }
 
 bool Matches(const Query& q, Component& c) {
-  if (q.type) return q.type->fromEngine(&c) != nullptr;
+  if (q.type) return q.type->fromLive(&c) != nullptr;
   const ClassInfo::Resolved at = Class<Component>().resolve(&c);
   if (NamedOnChain(at.info, q.name)) return true;
   // A class made known without its base: its registered ancestors by dynamic casts.
@@ -113,12 +143,22 @@ bool ReadIncludeInactive(lua_State* L, int idx) { return lua_gettop(L) >= idx &&
 
 // ---------------------------------------------------------------- adding
 
-std::shared_ptr<Component> AddOfClass(GameObject& go, const ClassInfo& info) { return info.addTo(go); }
+std::shared_ptr<Component> AddOfClass(GameObject& go, const ClassInfo& info) {
+  return go.AddComponentMadeBy([&info] { return std::dynamic_pointer_cast<Component>(info.make()); });
+}
+
+// Why scripts cannot add a component of this class, or null when they can.
+const char* AddRefusal(const ClassInfo& info) {
+  const unsigned facts = FactsOf(info);
+  if (!(facts & kComponent)) return "it is not a component";
+  if (facts & kTransform) return "every object has exactly one Transform, made with it";
+  if (!info.make) return info.makeRefusal ? info.makeRefusal : "it cannot be made";
+  return nullptr;
+}
 
 void CheckAddable(const ClassInfo& info) {
-  if (!info.addTo)
-    throw std::invalid_argument("cannot add " + info.PrintableName() + ": " +
-                                (info.addRefusal ? info.addRefusal : "it is not a component"));
+  if (const char* refusal = AddRefusal(info))
+    throw std::invalid_argument("cannot add " + info.PrintableName() + ": " + refusal);
 }
 
 bool IsTransformKind(const ClassInfo& info) {
@@ -257,12 +297,12 @@ std::shared_ptr<GameObject> CopyTree(const GameObject& src, const std::shared_pt
   for (const auto& c : src.components()) {
     if (c.get() == &src.transform() || !engine::Object::IsAlive(c)) continue;
     const ClassInfo::Resolved at = Class<Component>().resolve(c.get());
-    if (at.info->type() != typeid(*c) || !at.info->addTo) {
+    if (at.info->type() != typeid(*c) || AddRefusal(*at.info)) {
       engine::Debug::LogWarning("Instantiate: the copy of " + src.name() + " has no " + c->TypeName() +
                                 ": its class cannot be added by scripts");
       continue;
     }
-    auto copy = at.info->addTo(*go);
+    auto copy = AddOfClass(*go, *at.info);
     clone.copies[c.get()] = copy;
     clone.components.emplace_back(c, std::move(copy));
   }
@@ -278,7 +318,7 @@ std::shared_ptr<GameObject> CopyTree(const GameObject& src, const std::shared_pt
 // A value on the stack top that is an object of the original hierarchy becomes its copy.
 void MapToCopy(lua_State* L, const Clone& clone) {
   ObjectBox* box = ToObjectBox(L, -1);
-  engine::Object* o = box ? detail::EngineObjectOf(*box) : nullptr;
+  auto* o = box ? dynamic_cast<engine::Object*>(detail::LiveObjectOf(*box)) : nullptr;
   if (!o) return;
   auto it = clone.copies.find(o);
   if (it == clone.copies.end()) return;

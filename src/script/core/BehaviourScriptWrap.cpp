@@ -1,7 +1,7 @@
-#include "host/BehaviourScriptWrap.h"
+#include "script/core/BehaviourScriptWrap.h"
 
-#include "host/BehaviourScript.h"
-#include "platform/lua/bind/Bind.h"
+#include "platform/lua_engine/Bind.h"
+#include "script/core/BehaviourScript.h"
 
 namespace kvl {
 

@@ -1,4 +1,4 @@
-#include "platform/engine/ui_standin/GraphicExtras.h"
+#include "platform/engine/standin_ui/GraphicExtras.h"
 
 #include <unordered_map>
 

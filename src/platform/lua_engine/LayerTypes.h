@@ -4,6 +4,8 @@
 // objects.
 #include <lua.hpp>
 
+#include "platform/lua/bind/Readers.h"
+
 namespace kvl::lua {
 
 class LuaState;
@@ -16,5 +18,11 @@ void OpenLayerTypes(LuaState& state);
 
 // The script object of a state ("LuaState"; tostring and IsClosed); nil for null.
 void PushStateObject(lua_State* L, LuaState* state);
+
+// A state, as its script object (a result only).
+template <>
+struct Arg<LuaState*> {
+  static void Push(lua_State* L, LuaState* state) { PushStateObject(L, state); }
+};
 
 }  // namespace kvl::lua

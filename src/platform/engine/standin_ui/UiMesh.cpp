@@ -1,4 +1,4 @@
-#include "platform/engine/ui_standin/UiMesh.h"
+#include "platform/engine/standin_ui/UiMesh.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/lua/bind/Vectors.h"
+#include "platform/lua_engine/Vectors.h"
 
 #include <cstdio>
 #include <string>

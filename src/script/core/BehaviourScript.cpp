@@ -1,8 +1,8 @@
-#include "host/BehaviourScript.h"
+#include "script/core/BehaviourScript.h"
 
-#include "host/LuaHostProtocol.h"
-#include "host/LuaManager.h"
-#include "host/ScriptObjects.h"
+#include "script/core/LuaHostProtocol.h"
+#include "script/core/ScriptHost.h"
+#include "script/core/ScriptObjects.h"
 
 namespace kvl {
 
@@ -11,7 +11,7 @@ std::shared_ptr<engine::GameObject> BehaviourScript::self() const {
 }
 
 lua::LuaFunction BehaviourScript::mLuaFunc() {
-  if (!_mLuaFunc.IsAlive()) _mLuaFunc = LuaManager::GetFunction(LuaHostProtocol::AppearEvent);
+  if (!_mLuaFunc.IsAlive()) _mLuaFunc = ScriptHost::GetFunction(LuaHostProtocol::AppearEvent);
   return _mLuaFunc;
 }
 
@@ -23,20 +23,20 @@ std::shared_ptr<engine::GameObject> BehaviourScript::Target() const {
 void BehaviourScript::Send(int code) {
   lua::LuaFunction f = mLuaFunc();
   if (!f.IsAlive()) return;
-  LuaManager::CallFunction(f, Args{ScriptObject(Target()), lua::Value(code)});
+  ScriptHost::CallFunction(f, Args{ScriptObject(Target()), lua::Value(code)});
 }
 
 void BehaviourScript::SendCached(std::optional<Args>& args, int code) {
   lua::LuaFunction f = mLuaFunc();
   if (!f.IsAlive()) return;
   if (!args) args = Args{ScriptObject(Target()), lua::Value(code)};
-  LuaManager::CallFunction(f, *args);
+  ScriptHost::CallFunction(f, *args);
 }
 
 void BehaviourScript::SendText(int code, const std::string& text) {
   lua::LuaFunction f = mLuaFunc();
   if (!f.IsAlive()) return;
-  LuaManager::CallFunction(f, Args{lua::Value(), lua::Value(code), lua::Value(text)});
+  ScriptHost::CallFunction(f, Args{lua::Value(), lua::Value(code), lua::Value(text)});
 }
 
 void BehaviourScript::AnimationEvent(int type) { Send(type); }

@@ -1,4 +1,4 @@
-#include "platform/engine/ui_standin/Widgets.h"
+#include "platform/engine/standin_ui/Widgets.h"
 
 #include "platform/base/Utf16.h"
 #include "platform/engine/GameObject.h"

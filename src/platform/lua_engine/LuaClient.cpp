@@ -1,4 +1,4 @@
-#include "platform/lua/LuaClient.h"
+#include "platform/lua_engine/LuaClient.h"
 
 #include <utility>
 

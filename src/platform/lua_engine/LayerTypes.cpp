@@ -1,4 +1,4 @@
-#include "platform/lua/bind/LayerTypes.h"
+#include "platform/lua_engine/LayerTypes.h"
 
 #include <map>
 #include <memory>
@@ -9,6 +9,7 @@
 #include "platform/lua/LuaStateCore.h"
 #include "platform/lua/bind/Registrar.h"
 #include "platform/lua/bind/Shapes.h"
+#include "platform/lua_engine/Vectors.h"
 
 namespace kvl::lua {
 

@@ -3,13 +3,13 @@
 
 #include <map>
 
-#include "LuaTestSupport.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Player.h"
 #include "platform/engine/Time.h"
-#include "platform/lua/LuaClient.h"
 #include "platform/lua/LuaException.h"
+#include "platform/lua/LuaTestSupport.h"
+#include "platform/lua_engine/LuaClient.h"
 
 namespace kvl::lua::test {
 namespace {
