@@ -19,11 +19,7 @@ void ReportUncaught(std::exception_ptr failure) {
 }
 }  // namespace
 
-ThreadPool::ThreadPool(unsigned threads) {
-  threads = std::max(1u, threads);
-  workers_.reserve(threads);
-  for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { WorkLoop(); });
-}
+ThreadPool::ThreadPool(unsigned threads) : limit_(std::max(1u, threads)) { workers_.reserve(limit_); }
 
 ThreadPool::~ThreadPool() { Shutdown(); }
 
@@ -41,6 +37,7 @@ void ThreadPool::Post(Task task, Done done) {
     std::lock_guard lock(mutex_);
     if (stopping_) throw std::runtime_error("thread pool is shut down");
     queue_.push_back({std::move(task), std::move(done)});
+    if (queue_.size() > idle_ && workers_.size() < limit_) workers_.emplace_back([this] { WorkLoop(); });
   }
   wake_.notify_one();
 }
@@ -51,6 +48,7 @@ void ThreadPool::Shutdown() {
     std::lock_guard lock(mutex_);
     if (IsWorker()) throw std::logic_error("a thread pool cannot shut down from its own worker");
     stopping_ = true;
+    limit_ = 0;
     workers.swap(workers_);
   }
   wake_.notify_all();
@@ -58,6 +56,11 @@ void ThreadPool::Shutdown() {
 }
 
 unsigned ThreadPool::size() const {
+  std::lock_guard lock(mutex_);
+  return limit_;
+}
+
+unsigned ThreadPool::started() const {
   std::lock_guard lock(mutex_);
   return static_cast<unsigned>(workers_.size());
 }
@@ -73,7 +76,9 @@ void ThreadPool::WorkLoop() {
     Job job;
     {
       std::unique_lock lock(mutex_);
+      ++idle_;
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      --idle_;
       if (queue_.empty()) return;  // stopping and drained
       job = std::move(queue_.front());
       queue_.pop_front();

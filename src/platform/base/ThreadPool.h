@@ -1,6 +1,8 @@
 #pragma once
-// A fixed set of worker threads fed from one queue.  The process-wide pool serves the
-// asynchronous archive operations; other owners construct their own.
+// Up to a fixed number of worker threads fed from one queue.  A worker is started when a
+// task is queued and no worker is free, so a pool that is never used costs no threads.
+// The process-wide pool serves the asynchronous archive operations; other owners
+// construct their own.
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -47,8 +49,10 @@ class ThreadPool {
   // Idempotent; must not be called from one of this pool's workers.
   void Shutdown();
 
-  // Worker threads running; 0 after Shutdown().
+  // The most worker threads the pool runs at once; 0 after Shutdown().
   unsigned size() const;
+  // Worker threads started so far.
+  unsigned started() const;
 
  private:
   struct Job {
@@ -62,6 +66,8 @@ class ThreadPool {
   std::condition_variable wake_;
   std::deque<Job> queue_;
   bool stopping_ = false;
+  unsigned limit_ = 0;
+  unsigned idle_ = 0;  // workers waiting for a task
   std::vector<std::thread> workers_;
 };
 

@@ -48,6 +48,7 @@ TEST(ThreadPool, RunsTasksInParallelOnDistinctThreads) {
   constexpr unsigned kThreads = 4;
   ThreadPool pool(kThreads);
   EXPECT_EQ(pool.size(), kThreads);
+  EXPECT_EQ(pool.started(), 0u);  // workers start with the tasks that need them
   std::latch all(kThreads);  // each task waits for the others: passes only if all run at once
   std::vector<std::future<std::thread::id>> ids;
   for (unsigned i = 0; i < kThreads; ++i)
@@ -62,7 +63,11 @@ TEST(ThreadPool, RunsTasksInParallelOnDistinctThreads) {
   }
   EXPECT_EQ(distinct.size(), kThreads);
   EXPECT_EQ(distinct.count(std::this_thread::get_id()), 0u);
+  // No thread beyond the limit.
+  for (int i = 0; i < 20; ++i) pool.Submit([] {}).get();
+  EXPECT_EQ(pool.started(), kThreads);
 }
+
 
 TEST(ThreadPool, ShutdownRunsQueuedTasksThenRefusesNewOnes) {
   ThreadPool pool(1);
