@@ -39,6 +39,10 @@
 
 namespace kvl::lua {
 
+namespace detail {
+struct BindingState;
+}
+
 class Registrar {
  public:
   explicit Registrar(LuaState& state);
@@ -119,8 +123,12 @@ class Registrar {
   void AddEnumValue(const ClassInfo* info, std::string_view name, int64_t value);
   void AddEnumFunctions(lua_CFunction intToEnum);
   void Close(Kind kind, const char* what);
+  // The state's open tables, looked up once per handle.
+  detail::BindingState& S() { return s_ ? *s_ : Find(); }
+  detail::BindingState& Find();
 
   lua_State* L_;
+  detail::BindingState* s_ = nullptr;
 };
 
 namespace detail {
