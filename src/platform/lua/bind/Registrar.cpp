@@ -133,7 +133,7 @@ void PushRef(lua_State* L, int ref) { lua_rawgeti(L, LUA_REGISTRYINDEX, ref); }
 void PushName(lua_State* L, const BindingState& s, Name name) { PushRef(L, s.nameRefs[name]); }
 
 // Pushes a member name, from the interned ones when it is one of them.
-void PushMemberName(lua_State* L, const BindingState& s, std::string_view name) {
+inline void PushMemberName(lua_State* L, const BindingState& s, std::string_view name) {
   int known = -1;
   switch (name.size()) {
     case 3: known = name == "New" ? kNewName : -1; break;
@@ -314,11 +314,15 @@ std::string_view NameOf(const BindingState& s, const OpenTable& t) {
 
 // Appends "<prefix>.<name>" (or "<name>" for an empty prefix) to `out`.
 void AppendJoined(std::string& out, std::string_view prefix, std::string_view name) {
-  if (!prefix.empty()) {
-    out.append(prefix);
-    out.push_back('.');
+  const size_t at = out.size();
+  const size_t dot = prefix.empty() ? 0 : 1;
+  out.resize(at + prefix.size() + dot + name.size());
+  char* p = out.data() + at;
+  if (dot) {
+    std::memcpy(p, prefix.data(), prefix.size());
+    p[prefix.size()] = '.';
   }
-  out.append(name);
+  std::memcpy(p + prefix.size() + dot, name.data(), name.size());
 }
 
 std::string Joined(std::string_view a, std::string_view b) {
@@ -415,7 +419,8 @@ Hit WalkBases(lua_State* L, Access access) {
 // ignore).  `accessors`, when not 0, is the first level's getters or setters
 // table (an object's lookup keeps it as an upvalue).  The first level answers
 // most lookups, without a copy of anything.
-int Lookup(lua_State* L, int cls, int accessors, Access access, Miss miss) {
+template <Access access, Miss miss>
+inline int Lookup(lua_State* L, int cls, int accessors) {
   if (accessors != 0) {
     lua_pushvalue(L, 2);
     lua_rawget(L, accessors);
@@ -423,9 +428,11 @@ int Lookup(lua_State* L, int cls, int accessors, Access access, Miss miss) {
     PushAccessor(L, cls, access);
   }
   if (lua_CFunction fn = lua_tocfunction(L, -1)) return fn(L);
-  if (access == Access::Set && lua_isboolean(L, -1)) return RaiseReadOnly(L, cls);
+  if constexpr (access == Access::Set) {
+    if (lua_isboolean(L, -1)) return RaiseReadOnly(L, cls);
+  }
   lua_pop(L, 1);
-  if (access == Access::Get) {
+  if constexpr (access == Access::Get) {
     lua_pushvalue(L, 2);
     lua_rawget(L, cls);
     if (!lua_isnil(L, -1)) return 1;
@@ -444,10 +451,10 @@ int Lookup(lua_State* L, int cls, int accessors, Access access, Miss miss) {
     case Hit::ReadOnly: return RaiseReadOnly(L, -1);
     case Hit::None: break;
   }
-  switch (miss) {
-    case Miss::NoMethod: return RaiseMissing(L, cls, "field or method");
-    case Miss::NoProperty: return RaiseMissing(L, cls, "field or property");
-    case Miss::Store: break;
+  if constexpr (miss == Miss::NoMethod) {
+    return RaiseMissing(L, cls, "field or method");
+  } else if constexpr (miss == Miss::NoProperty) {
+    return RaiseMissing(L, cls, "field or property");
   }
   StackCheck check(L, 1 - lua_gettop(L));
   lua_settop(L, 3);
@@ -485,18 +492,18 @@ const char* TableClassName(lua_State* L, int idx) {
 // Upvalues: 1 the class table, 2 its getters.  Variables are looked up first:
 // their names never shadow methods, and a variable read then costs one lookup.
 int ObjectIndex(lua_State* L) {
-  return Lookup(L, lua_upvalueindex(1), lua_upvalueindex(2), Access::Get, Miss::NoMethod);
+  return Lookup<Access::Get, Miss::NoMethod>(L, lua_upvalueindex(1), lua_upvalueindex(2));
 }
 
 // Upvalues: 1 the class table, 2 its setters.
 int ObjectNewIndex(lua_State* L) {
-  return Lookup(L, lua_upvalueindex(1), lua_upvalueindex(2), Access::Set, Miss::NoProperty);
+  return Lookup<Access::Set, Miss::NoProperty>(L, lua_upvalueindex(1), lua_upvalueindex(2));
 }
 
-int ClassIndex(lua_State* L) { return Lookup(L, 1, 0, Access::Get, Miss::NoMethod); }
+int ClassIndex(lua_State* L) { return Lookup<Access::Get, Miss::NoMethod>(L, 1, 0); }
 
 // A class table takes new entries as a plain table does.
-int ClassNewIndex(lua_State* L) { return Lookup(L, 1, 0, Access::Set, Miss::Store); }
+int ClassNewIndex(lua_State* L) { return Lookup<Access::Set, Miss::Store>(L, 1, 0); }
 
 int BoxGc(lua_State* L) {
   if (ObjectBox* box = ToObjectBox(L, 1)) {
@@ -587,7 +594,7 @@ inline OpenTable& Top(BindingState& s, lua_State* L, const char* what, std::stri
 }
 
 // Pushes `prefix`.`name` (or `name` alone), the label of a function.
-void PushLabel(lua_State* L, std::string_view prefix, std::string_view name) {
+inline void PushLabel(lua_State* L, std::string_view prefix, std::string_view name) {
   if (prefix.empty()) {
     lua_pushlstring(L, name.data(), name.size());
     return;
@@ -691,13 +698,15 @@ void Registrar::Close(Kind kind, const char* what) {
   if (t.thread != L_ || lua_gettop(L_) < t.index + t.width - 1)
     throw LuaException(std::string(what) + ": the open table " + std::string(NameOf(s, t)) + " left the stack");
   // The first table made for a descriptor tells the sizes of the later ones.
-  if (t.sizes && !t.sizes->counted.exchange(true, std::memory_order_relaxed)) {
+  if (t.sizes && !t.sizes->counted.load(std::memory_order_relaxed) &&
+      !t.sizes->counted.exchange(true, std::memory_order_relaxed)) {
     t.sizes->table.set({0, t.entries});
     t.sizes->getters.set({0, t.getters});
     t.sizes->setters.set({0, t.setters});
     t.sizes->enumValues.set({0, t.values});
     t.sizes->enumNames.set({0, t.values});
-  } else if (t.reopened && !t.info->sizes.reopened.exchange(true, std::memory_order_relaxed)) {
+  } else if (t.reopened && !t.info->sizes.reopened.load(std::memory_order_relaxed) &&
+             !t.info->sizes.reopened.exchange(true, std::memory_order_relaxed)) {
     TableSize::Parts p = t.info->sizes.table.get();
     p.hash += t.entries;
     t.info->sizes.table.set(p);
@@ -747,24 +756,24 @@ void Registrar::OpenClass(const ClassInfo* info, const ClassInfo* base, std::str
     lua_pushlstring(L, name.data(), name.size());
     lua_pushvalue(L, -1);
     lua_rawget(L, parent->index);
-    const bool taken = !lua_isnil(L, -1);
+    const int there = lua_type(L, -1);
     if (!info) {
       // A static library opens the table that is there.
-      if (!lua_istable(L, -1)) {
+      if (there != LUA_TTABLE) {
         lua_pop(L, 1);
         t.sizes = &SizesOf(fullName);
         NewTable(L, &t.sizes->table, 8);
         fresh = true;
       }
       lua_insert(L, cls);
-    } else if (lua_istable(L, -1) && !lua_rawequal(L, -1, cls) && !IsClassTable(L, -1)) {
-      t.entries += MergeInto(L, -1, cls);
+    } else {
+      if (there == LUA_TTABLE && !lua_rawequal(L, -1, cls) && !IsClassTable(L, -1)) t.entries += MergeInto(L, -1, cls);
+      lua_pop(L, 1);
     }
-    // stack: cls, name, (what was there)
-    lua_settop(L, cls + 1);
+    // stack: cls, name
     lua_pushvalue(L, cls);
     lua_rawset(L, parent->index);
-    if (!taken) ++parent->entries;
+    if (there == LUA_TNIL) ++parent->entries;
   } else if (!info) {
     lua_createtable(L, 0, 8);
   }
