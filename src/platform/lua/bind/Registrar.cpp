@@ -68,7 +68,7 @@ class InfoSet {
 
  private:
   size_t Hash(const ClassInfo* info) const {
-    return (reinterpret_cast<uintptr_t>(info) >> 4) * 0x9e3779b97f4a7c15ull >> 20 & mask_;
+    return ((reinterpret_cast<uintptr_t>(info) >> 4) * 0x9e3779b97f4a7c15ull >> 20) & mask_;
   }
   void Grow() {
     std::vector<const ClassInfo*> old = std::move(slots_);
