@@ -240,7 +240,8 @@ std::unique_ptr<kvl::lua::LuaState> FreshState() {
 }
 
 // Records one Bind: what it made, and what it added to tables a fresh state has.
-Shape Record() {
+// The first Bind of the process (no recorded sizes yet) takes `firstBind`.
+Shape Record(Clock::duration& firstBind) {
   auto state = FreshState();
   lua_State* L = state->L();
   lua_gc(L, LUA_GCSTOP, 0);  // no address is freed and reused between the two walks
@@ -278,7 +279,9 @@ Shape Record() {
     lua_pop(L, 1);
   }
 
+  const auto start = Clock::now();
   kvl::LuaBinder::Bind(*state);
+  firstBind = Clock::now() - start;
 
   Walker after(L);
   after.Run();
@@ -706,7 +709,9 @@ void BM_BindTree(benchmark::State& st) {
   kvl::engine::Player player(kvl::engine::PlayerOptions{.virtualClock = true});
   const bool muted = kvl::engine::Debug::muted();
   kvl::engine::Debug::set_muted(true);  // one log line per Bind
-  const Shape shape = Record();
+  Clock::duration recorded{};
+  const Shape shape = Record(recorded);
+  static const Clock::duration firstBind = recorded;  // the process's first Bind, before any sizes were known
   std::vector<double> bind, base;
   Replay replay(shape);
   long allocations = 0;
@@ -748,6 +753,7 @@ void BM_BindTree(benchmark::State& st) {
   st.counters["base_median_ms"] = baseMedian * 1e3;
   st.counters["vs_baseline"] = bindMedian / baseMedian;
   st.counters["goal"] = 1.2;
+  st.counters["first_bind_ms"] = Seconds(firstBind) * 1e3;
   st.counters["allocs"] = static_cast<double>(allocations);
   st.counters["tables"] = static_cast<double>(shape.tables.size());
   st.counters["closures"] = static_cast<double>(shape.functions.size());

@@ -247,8 +247,11 @@ template <class T, class Base>
 void LinkBase() {
   if constexpr (!std::is_same_v<Base, Root>) {
     static_assert(std::is_base_of_v<Base, T>, "the script base must be a C++ base of the class");
+    static std::atomic<bool> linked{false};  // every registration after the first finds the links made
+    if (linked.load(std::memory_order_acquire)) return;
     Class<T>().SetBase(&Class<Base>(), &detail::UpCast<T, Base>);
     if constexpr (std::is_polymorphic_v<Base>) Class<Base>().AddChild(&Class<T>(), &detail::DownCast<T, Base>);
+    linked.store(true, std::memory_order_release);
   }
 }
 
