@@ -4,13 +4,17 @@
 // The baseline is not written by hand once and left to drift: a real Bind is
 // recorded (every table, function and userdata reachable from the globals and the
 // registry that a fresh state lacks, with its fields, upvalues and metatable), and
-// the baseline replays exactly that: each table made once with its final sizes,
-// each closure pushed once with its upvalues, each field set once.  That is the
-// least work any registration of this tree can do through the C API.
+// the baseline replays exactly that as one would write it by hand: each table made
+// with its final sizes, filled and stored before the next, each closure pushed
+// once with its upvalues, each field set once, one C API call per step with its
+// operands ready.  A walk of the replayed state checks it made the same numbers of
+// tables, closures, userdata and fields.  Like Bind, it builds with the collector
+// resting.
 //
 // Counters: bind_min_ms / bind_median_ms and base_min_ms / base_median_ms per state
-// start, vs_baseline = bind median / baseline median (goal 1.2), and the heap
-// allocations of one Bind.
+// start, vs_baseline = bind median / baseline median (goal 1.2), first_bind_ms (the
+// process's first Bind, before any table sizes were recorded), the heap allocations
+// of one Bind, and the counts of what a Bind makes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -239,11 +244,9 @@ std::unique_ptr<kvl::lua::LuaState> FreshState() {
   return state;
 }
 
-// Records one Bind: what it made, and what it added to tables a fresh state has.
-// The first Bind of the process (no recorded sizes yet) takes `firstBind`.
-Shape Record(Clock::duration& firstBind) {
-  auto state = FreshState();
-  lua_State* L = state->L();
+// What `make` adds to the state: the objects it made, and its additions to
+// tables the state had.
+Shape Capture(lua_State* L, const std::function<void()>& make) {
   lua_gc(L, LUA_GCSTOP, 0);  // no address is freed and reused between the two walks
   Walker before(L);
   before.Run();
@@ -279,9 +282,7 @@ Shape Record(Clock::duration& firstBind) {
     lua_pop(L, 1);
   }
 
-  const auto start = Clock::now();
-  kvl::LuaBinder::Bind(*state);
-  firstBind = Clock::now() - start;
+  make();
 
   Walker after(L);
   after.Run();
@@ -378,6 +379,16 @@ Shape Record(Clock::duration& firstBind) {
   shape.functions = order;
   lua_gc(L, LUA_GCRESTART, 0);
   return shape;
+}
+
+// Records one Bind.  The first Bind of the process (no recorded sizes yet) takes `firstBind`.
+Shape Record(Clock::duration& firstBind) {
+  auto state = FreshState();
+  return Capture(state->L(), [&] {
+    const auto start = Clock::now();
+    kvl::LuaBinder::Bind(*state);
+    firstBind = Clock::now() - start;
+  });
 }
 
 // ---------------------------------------------------------------- the replay
@@ -697,6 +708,29 @@ class Replay {
   std::unordered_map<int, std::vector<std::pair<Op, std::vector<int>>>> waiting_;
 };
 
+// The replay makes what Bind made: the same numbers of tables, closures, userdata
+// and fields, found by the same walk.
+void CheckReplay(const Shape& bound, Replay& replay) {
+  auto state = FreshState();
+  lua_State* L = state->L();
+  const Shape made = Capture(L, [&] {
+    replay.Prepare(L);
+    replay.Run(L);
+  });
+  const auto counts = [](const Shape& s) {
+    return std::vector<long>{static_cast<long>(s.tables.size()), static_cast<long>(s.functions.size()),
+                             static_cast<long>(s.userdata.size()), s.fields};
+  };
+  if (counts(made) != counts(bound)) {
+    std::fprintf(stderr, "the replay made %zu tables, %zu closures, %zu userdata, %ld fields; Bind %zu, %zu, %zu, %ld\n",
+                 made.tables.size(), made.functions.size(), made.userdata.size(), made.fields, bound.tables.size(),
+                 bound.functions.size(), bound.userdata.size(), bound.fields);
+    std::abort();
+  }
+  replay.Finish(L);
+  lua_settop(L, 0);
+}
+
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const size_t n = v.size();
@@ -714,6 +748,7 @@ void BM_BindTree(benchmark::State& st) {
   static const Clock::duration firstBind = recorded;  // the process's first Bind, before any sizes were known
   std::vector<double> bind, base;
   Replay replay(shape);
+  CheckReplay(shape, replay);
   long allocations = 0;
   for (auto _ : st) {
     // Bind and its baseline alternate, each on a fresh state, so both see the same machine.
