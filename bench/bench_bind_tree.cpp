@@ -722,9 +722,9 @@ void CheckReplay(const Shape& bound, Replay& replay) {
                              static_cast<long>(s.userdata.size()), s.fields};
   };
   if (counts(made) != counts(bound)) {
-    std::fprintf(stderr, "the replay made %zu tables, %zu closures, %zu userdata, %ld fields; Bind %zu, %zu, %zu, %ld\n",
-                 made.tables.size(), made.functions.size(), made.userdata.size(), made.fields, bound.tables.size(),
-                 bound.functions.size(), bound.userdata.size(), bound.fields);
+    std::fprintf(stderr, "replayed %zu tables, %zu closures, %zu userdata, %ld fields; Bind made %zu, %zu, %zu, %ld\n",
+                 made.tables.size(), made.functions.size(), made.userdata.size(), made.fields,
+                 bound.tables.size(), bound.functions.size(), bound.userdata.size(), bound.fields);
     std::abort();
   }
   replay.Finish(L);
