@@ -28,7 +28,7 @@ namespace kvl::lua {
 // Script base of a class with no bound ancestor (the root object type).
 struct Root {};
 
-// The sizes of one table (array and hash part); 0 while unknown.
+// The sizes of one table (array and hash part); 0 until recorded.
 class TableSize {
  public:
   struct Parts {

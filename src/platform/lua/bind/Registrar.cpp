@@ -173,6 +173,16 @@ void NewTable(lua_State* L, const TableSize* size, int fallback = 0) {
   }
 }
 
+// The same for a part of `sizes`, which may be recorded as empty.
+void NewTable(lua_State* L, const TableSizes& sizes, const TableSize& part, int fallback) {
+  if (sizes.counted.load(std::memory_order_relaxed)) {
+    const TableSize::Parts p = part.get();
+    lua_createtable(L, p.array, p.hash);
+  } else {
+    lua_createtable(L, 0, fallback);
+  }
+}
+
 // registry[key] as a table, made on first use.
 void PushRegistryTable(lua_State* L, char* key, const char* mode = nullptr) {
   lua_pushlightuserdata(L, key);
@@ -229,8 +239,8 @@ void PushSubTable(lua_State* L, int t, char* key, const TableSize* size = nullpt
 }
 
 // A new t[key] of the recorded size; pushed.
-void PushNewSubTable(lua_State* L, int t, char* key, const TableSize* size) {
-  NewTable(L, size);
+void PushNewSubTable(lua_State* L, int t, char* key, const TableSizes& sizes, const TableSize& part, int fallback) {
+  NewTable(L, sizes, part, fallback);
   lua_pushlightuserdata(L, key);
   lua_pushvalue(L, -2);
   lua_rawset(L, t);
@@ -248,7 +258,7 @@ void PushOrReserve(lua_State* L, BindingState& s, const ClassInfo* info) {
     return;
   }
   lua_pop(L, 1);
-  NewTable(L, &info->sizes.table);
+  NewTable(L, info->sizes, info->sizes.table, 16);
   lua_pushlightuserdata(L, const_cast<ClassInfo*>(info));
   lua_pushvalue(L, -2);
   lua_rawset(L, -4);
@@ -664,7 +674,7 @@ void Registrar::BeginModule(std::string_view name) {
   if (lua_isnil(L, -1)) {
     lua_pop(L, 1);
     t.sizes = &SizesOf(std::string_view(s.names).substr(nameAt));
-    NewTable(L, &t.sizes->table);
+    NewTable(L, *t.sizes, t.sizes->table, 16);
     lua_pushvalue(L, -2);
     lua_pushvalue(L, -2);
     lua_rawset(L, parent.index);
@@ -742,7 +752,7 @@ void Registrar::OpenClass(const ClassInfo* info, const ClassInfo* base, std::str
   if (info) {
     if (!s.registered.contains(info) || !PushRegisteredTable(L, *info)) {
       fresh = !TakeReserved(L, s, info);
-      if (fresh) NewTable(L, &info->sizes.table, 8);
+      if (fresh) NewTable(L, info->sizes, info->sizes.table, 16);
       t.sizes = &info->sizes;  // a reserved table is as empty as a new one
       lua_pushlightuserdata(L, const_cast<ClassInfo*>(info));
       lua_pushvalue(L, cls);
@@ -762,7 +772,7 @@ void Registrar::OpenClass(const ClassInfo* info, const ClassInfo* base, std::str
       if (there != LUA_TTABLE) {
         lua_pop(L, 1);
         t.sizes = &SizesOf(fullName);
-        NewTable(L, &t.sizes->table, 8);
+        NewTable(L, *t.sizes, t.sizes->table, 16);
         fresh = true;
       }
       lua_insert(L, cls);
@@ -792,8 +802,8 @@ void Registrar::OpenClass(const ClassInfo* info, const ClassInfo* base, std::str
   lua_setmetatable(L, cls);
   const int getters = cls + 1, setters = cls + 2;
   if (fresh) {
-    PushNewSubTable(L, cls, &kGettersKey, &t.sizes->getters);
-    PushNewSubTable(L, cls, &kSettersKey, &t.sizes->setters);
+    PushNewSubTable(L, cls, &kGettersKey, *t.sizes, t.sizes->getters, 4);
+    PushNewSubTable(L, cls, &kSettersKey, *t.sizes, t.sizes->setters, 4);
   } else {
     PushSubTable(L, cls, &kGettersKey, t.sizes ? &t.sizes->getters : nullptr);
     PushSubTable(L, cls, &kSettersKey, t.sizes ? &t.sizes->setters : nullptr);
