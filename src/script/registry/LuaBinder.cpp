@@ -1,5 +1,7 @@
 #include "script/registry/LuaBinder.h"
 
+#include <lua.hpp>
+
 #include <charconv>
 #include <span>
 #include <string>
@@ -512,10 +514,12 @@ constexpr Entry kTree[] = {
 
 // ---------------------------------------------------------------- plan
 
-// The tree with each registration's namespace worked out once for the process.
+// The tree with each registration's namespace and each constructor place's
+// entry worked out once for the process.
 struct Step {
   const Entry* entry;
   std::string ns;
+  const DelegateConstructor* ctor = nullptr;  // null: a row the callback bridge does not know
 };
 
 struct Plan {
@@ -542,7 +546,8 @@ Plan MakePlan() {
       ns = e.ns ? e.ns : path;
       plan.registrations.push_back({path, e.name, e.kind, e.row});
     }
-    plan.steps.push_back({&e, std::move(ns)});
+    const DelegateConstructor* ctor = e.op == Op::Constructor ? DelegateFactory::ConstructorOf(e.row) : nullptr;
+    plan.steps.push_back({&e, std::move(ns), ctor});
   }
   return plan;
 }
@@ -550,11 +555,6 @@ Plan MakePlan() {
 const Plan& ThePlan() {
   static const Plan plan = MakePlan();
   return plan;
-}
-
-// A row the callback bridge does not know keeps its place empty.
-void AddConstructor(lua::Registrar& r, int row) {
-  if (const DelegateConstructor* c = DelegateFactory::ConstructorOf(row)) r.RegFunction(c->name, c->fn);
 }
 
 // The binding layer's own types, outside the tree: int64, uint64, Type, typeof.
@@ -565,6 +565,25 @@ void BindLayerOwnTypes(lua::LuaState& state) {
   lua::RegisterTypeObjects(r);
   r.EndModule();
 }
+
+// The collector has nothing to free while the tree is built (everything made
+// stays reachable), so it rests until the tree stands; a collector stopped by
+// someone else stays stopped.
+class CollectorPause {
+ public:
+  explicit CollectorPause(lua_State* L) : L_(L), running_(lua_gc(L, LUA_GCISRUNNING, 0) != 0) {
+    if (running_) lua_gc(L, LUA_GCSTOP, 0);
+  }
+  CollectorPause(const CollectorPause&) = delete;
+  CollectorPause& operator=(const CollectorPause&) = delete;
+  ~CollectorPause() {
+    if (running_) lua_gc(L_, LUA_GCRESTART, 0);
+  }
+
+ private:
+  lua_State* L_;
+  bool running_;
+};
 
 // The shortest text that reads back as the same single-precision value.
 std::string SecondsText(float seconds) {
@@ -578,13 +597,16 @@ std::string SecondsText(float seconds) {
 void LuaBinder::Bind(lua::LuaState& state) {
   const float start = engine::Time::realtimeSinceStartup();
   lua::Registrar r(state);
+  const CollectorPause pause(r.L());
   for (const Step& s : ThePlan().steps) {
     const Entry& e = *s.entry;
     switch (e.op) {
       case Op::Open: r.BeginModule(e.name); break;
       case Op::Close: r.EndModule(); break;
-      case Op::Register: e.fn(state, registry::Place{e.name, s.ns}); break;
-      case Op::Constructor: AddConstructor(r, e.row); break;
+      case Op::Register: e.fn(state, registry::Place{e.name, s.ns, &r}); break;
+      case Op::Constructor:  // a row the callback bridge does not know keeps its place empty
+        if (s.ctor) r.RegFunction(s.ctor->name, s.ctor->fn);
+        break;
     }
   }
   BindLayerOwnTypes(state);

@@ -15,7 +15,8 @@ class LuaBinder {
   // Builds the whole tree in `state` (run by the state start, before the
   // callback registry and any chunk), then the binding layer's own int64,
   // uint64, Type and typeof into the global table.  Logs "Register lua type cost
-  // time: {0}" once, {0} the elapsed seconds.
+  // time: {0}" once, {0} the elapsed seconds.  The collector rests meanwhile
+  // (nothing made is garbage) and runs again afterwards if it ran before.
   static void Bind(lua::LuaState& state);
 
   enum class Kind { Class, Enum, StaticLib, Constructor };

@@ -17,7 +17,13 @@ namespace kvl::registry {
 struct Place {
   std::string_view name;
   std::string_view ns;
+  const lua::Registrar* registrar = nullptr;  // the tree's handle, when the tree is being built
 };
+
+// A handle on the state for a registration at `place`.
+inline lua::Registrar RegistrarFor(lua::LuaState& state, const Place& place) {
+  return place.registrar ? *place.registrar : lua::Registrar(state);
+}
 
 // One registration: a class table, an enumeration or a static library.
 using RegisterFn = void (*)(lua::LuaState& state, const Place& place);
@@ -64,7 +70,9 @@ void RegStaticVar(lua::Registrar& r, std::string_view name) {
 template <class T, class Base = lua::Root>
 class ClassTable {
  public:
-  ClassTable(lua::LuaState& state, const Place& place) : r_(state) { r_.BeginClass<T, Base>(place.name, place.ns); }
+  ClassTable(lua::LuaState& state, const Place& place) : r_(RegistrarFor(state, place)) {
+    r_.BeginClass<T, Base>(place.name, place.ns);
+  }
   ClassTable(const ClassTable&) = delete;
   ClassTable& operator=(const ClassTable&) = delete;
   // Not while a failure unwinds: the layer has abandoned the open tables then.
@@ -144,7 +152,9 @@ void ClassWithNew(lua::LuaState& state, const Place& place) {
 // A table of static functions and variables.
 class StaticLib {
  public:
-  StaticLib(lua::LuaState& state, const Place& place) : r_(state) { r_.BeginStaticLib(place.name, place.ns); }
+  StaticLib(lua::LuaState& state, const Place& place) : r_(RegistrarFor(state, place)) {
+    r_.BeginStaticLib(place.name, place.ns);
+  }
   StaticLib(const StaticLib&) = delete;
   StaticLib& operator=(const StaticLib&) = delete;
   ~StaticLib() noexcept(false) {
@@ -175,7 +185,7 @@ struct EnumValue {
 
 template <class E, auto& Values>
 void EnumOf(lua::LuaState& state, const Place& place) {
-  lua::Registrar r(state);
+  lua::Registrar r = RegistrarFor(state, place);
   r.BeginEnum<E>(place.name, place.ns);
   for (const EnumValue<E>& v : Values) r.RegEnumValue(v.name, v.value);
   r.EndEnum();
@@ -186,7 +196,7 @@ void EnumOf(lua::LuaState& state, const Place& place) {
 template <class T>
 void ValueType(lua::LuaState& state, const Place& place) {
   lua::Class<T>().SetNames(place.name, place.ns);
-  lua::Registrar r(state);
+  lua::Registrar r = RegistrarFor(state, place);
   if (lua::detail::PushClassTable(r.L(), lua::detail::ValueInfo<T>())) lua_pop(r.L(), 1);
   r.BeginValueClass<T>(place.name, place.ns);
   r.EndClass();

@@ -43,6 +43,7 @@ std::string ClassInfo::PrintableName() const {
 }
 
 void ClassInfo::SetNames(std::string_view name, std::string_view ns) {
+  if (named_.load(std::memory_order_acquire)) return;  // the first naming stays
   std::lock_guard lock(mutex_);
   if (named_.load(std::memory_order_relaxed)) return;
   name_ = name;
@@ -51,6 +52,7 @@ void ClassInfo::SetNames(std::string_view name, std::string_view ns) {
 }
 
 void ClassInfo::SetBase(const ClassInfo* base, Cast toBase) {
+  if (base_.load(std::memory_order_acquire)) return;  // the first link stays
   std::lock_guard lock(mutex_);
   if (base_.load(std::memory_order_relaxed)) return;
   toBase_ = toBase;

@@ -10,6 +10,7 @@
 #include <lua.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,33 @@ namespace kvl::lua {
 
 // Script base of a class with no bound ancestor (the root object type).
 struct Root {};
+
+// The sizes of one table (array and hash part); 0 until recorded.
+class TableSize {
+ public:
+  struct Parts {
+    int array = 0, hash = 0;
+  };
+  Parts get() const {
+    const uint32_t v = packed_.load(std::memory_order_relaxed);
+    return {static_cast<int>(v >> 16), static_cast<int>(v & 0xffff)};
+  }
+  void set(Parts p) {
+    const auto clamp = [](int n) { return static_cast<uint32_t>(n < 0 ? 0 : n > 0xffff ? 0xffff : n); };
+    packed_.store(clamp(p.array) << 16 | clamp(p.hash), std::memory_order_relaxed);
+  }
+
+ private:
+  std::atomic<uint32_t> packed_{0};
+};
+
+// What a finished registration left in the tables of one class, static library
+// or module: the registrar makes the next state's tables that large at once.
+struct TableSizes {
+  TableSize table, getters, setters, enumValues, enumNames;
+  std::atomic<bool> counted{false};    // by the first registration that made the table
+  std::atomic<bool> reopened{false};   // entries added by opening the class table as a module
+};
 
 class ClassInfo {
  public:
@@ -77,6 +105,8 @@ class ClassInfo {
   void (*throwNull)() = nullptr;
   // Answers a layer above works out about the class once and keeps here (its bits).
   mutable std::atomic<unsigned> facts{0};
+  // The sizes of the class's tables in a state (the registrar's hints).
+  mutable TableSizes sizes;
 
  private:
   const std::type_info* type_;
@@ -223,8 +253,11 @@ template <class T, class Base>
 void LinkBase() {
   if constexpr (!std::is_same_v<Base, Root>) {
     static_assert(std::is_base_of_v<Base, T>, "the script base must be a C++ base of the class");
+    static std::atomic<bool> linked{false};  // every registration after the first finds the links made
+    if (linked.load(std::memory_order_acquire)) return;
     Class<T>().SetBase(&Class<Base>(), &detail::UpCast<T, Base>);
     if constexpr (std::is_polymorphic_v<Base>) Class<Base>().AddChild(&Class<T>(), &detail::DownCast<T, Base>);
+    linked.store(true, std::memory_order_release);
   }
 }
 

@@ -3,7 +3,10 @@
 //
 // A Registrar is a light handle on a state; the stack of open tables lives with
 // the state, so each <Class>Wrap::Register makes its own Registrar and registers
-// into whatever module the caller opened:
+// into whatever module the caller opened.  An open table stays on the Lua stack
+// until its End*: BeginModule leaves 1 value, BeginClass and BeginStaticLib 3
+// (the table, its getters, its setters), BeginEnum 5; each End* takes them off
+// again (values a caller left above them stay), Reg* leave the stack as it was.
 //
 //   Registrar r(state);
 //   r.BeginModule("");                       // the global table
@@ -26,6 +29,9 @@
 // Script bases may register later than the classes naming them: the base's table
 // is reserved at its first mention and filled when the base registers.
 //
+// Tables are made at the sizes the first registration of the same class, static
+// library or module left (recorded process-wide), so later states never resize them.
+//
 // Getters and setters are called directly by the lookup, without a call frame of
 // their own: getter stack (object, name), setter stack (object, name, value); they
 // must not use upvalues.  Static ones ignore the object (the class table).
@@ -41,6 +47,10 @@
 #include "platform/lua/bind/ClassInfo.h"
 
 namespace kvl::lua {
+
+namespace detail {
+struct BindingState;
+}
 
 class Registrar {
  public:
@@ -125,8 +135,12 @@ class Registrar {
   void AddEnumFunctions(Entry intToEnum);
   void AddClassDefaults(const ClassInfo* info);
   void Close(Kind kind, const char* what);
+  // The state's open tables, looked up once per handle.
+  detail::BindingState& S() { return s_ ? *s_ : Find(); }
+  detail::BindingState& Find();
 
   lua_State* L_;
+  detail::BindingState* s_ = nullptr;
 };
 
 namespace detail {
