@@ -7,6 +7,8 @@
 namespace kvl::base {
 
 namespace {
+thread_local const ThreadPool* tPool = nullptr;  // the pool whose worker this thread is
+
 // A failure nobody asked to see must still not vanish or kill the worker.
 void ReportUncaught(std::exception_ptr failure) {
   try {
@@ -35,7 +37,8 @@ unsigned ThreadPool::DefaultThreadCount() {
 void ThreadPool::Post(Task task, Done done) {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_) throw std::runtime_error("thread pool is shut down");
+    // While shutting down, a running task may still queue its own follow-ups.
+    if (stopping_ && tPool != this) throw std::runtime_error("thread pool is shut down");
     queue_.push_back({std::move(task), std::move(done)});
     if (queue_.size() > idle_ && workers_.size() < limit_) workers_.emplace_back([this] { WorkLoop(); });
   }
@@ -65,13 +68,10 @@ unsigned ThreadPool::started() const {
   return static_cast<unsigned>(workers_.size());
 }
 
-bool ThreadPool::IsWorker() const {
-  const auto self = std::this_thread::get_id();
-  return std::any_of(workers_.begin(), workers_.end(),
-                     [self](const std::thread& w) { return w.get_id() == self; });
-}
+bool ThreadPool::IsWorker() const { return tPool == this; }
 
 void ThreadPool::WorkLoop() {
+  tPool = this;
   for (;;) {
     Job job;
     {

@@ -32,7 +32,8 @@ class ThreadPool {
   static unsigned DefaultThreadCount();
 
   // Queues `task`; `done`, when given, receives its outcome.  A task that throws
-  // without a `done` is reported on stderr.  Throws std::runtime_error after Shutdown().
+  // without a `done` is reported on stderr.  Throws std::runtime_error after Shutdown(),
+  // except on one of the pool's own workers while it drains.
   void Post(Task task, Done done = {});
 
   // Queues `f` and returns a future for its result or exception.
@@ -45,7 +46,8 @@ class ThreadPool {
     return result;
   }
 
-  // Stops taking tasks, runs the ones already queued, joins every worker.
+  // Stops taking tasks, runs the ones already queued (and the follow-ups they queue
+  // from their worker), joins every worker.
   // Idempotent; must not be called from one of this pool's workers.
   void Shutdown();
 

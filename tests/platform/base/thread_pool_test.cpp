@@ -85,6 +85,34 @@ TEST(ThreadPool, ShutdownRunsQueuedTasksThenRefusesNewOnes) {
   EXPECT_NO_THROW(pool.Shutdown());  // again: nothing left to do
 }
 
+// A task running when the shut-down starts may still queue its follow-up (a continuation
+// chain finishes); nobody else may.
+TEST(ThreadPool, ShutdownLetsARunningTaskQueueItsFollowUp) {
+  ThreadPool pool(1);
+  std::promise<void> release, started;
+  auto gate = release.get_future().share();
+  std::atomic<bool> followUpRan{false};
+  std::atomic<bool> refused{false};
+  pool.Post([&, gate] {
+    started.set_value();
+    gate.wait();
+    pool.Post([&] { followUpRan = true; });
+  });
+  started.get_future().wait();
+  std::thread closer([&] { pool.Shutdown(); });
+  while (!refused) {  // the shut-down has begun once outside posts are refused
+    try {
+      pool.Post([] {});
+      std::this_thread::yield();
+    } catch (const std::runtime_error&) {
+      refused = true;
+    }
+  }
+  release.set_value();
+  closer.join();
+  EXPECT_TRUE(followUpRan);
+}
+
 TEST(ThreadPool, ShutdownFromItsOwnWorkerIsRefused) {
   ThreadPool pool(1);
   auto f = pool.Submit([&] { pool.Shutdown(); });
