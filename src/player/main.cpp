@@ -88,7 +88,6 @@ int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
   const fs::path install = fs::absolute(o.install).lexically_normal();
   if (!fs::is_directory(install)) Usage("no install folder " + install.string());
-  kvl::base::InitHttpsClient();  // loads while the scenes start
 
   kvl::engine::Player player({.virtualClock = o.fast, .maxFrames = o.frames});
   const std::string unbootable = kvl::player::ApplyPersona(

@@ -181,17 +181,6 @@ bool Abandoned() {
   return Live().abandoned;
 }
 
-// Counts a transfer for as long as it runs.
-struct RunningTransfer {
-  RunningTransfer() {
-    std::lock_guard lock(Live().m);
-    ++Live().transfers;
-  }
-  ~RunningTransfer() {
-    std::lock_guard lock(Live().m);
-    if (--Live().transfers == 0) Live().idle.notify_all();
-  }
-};
 
 curl_socket_t OpenSocket(void*, curlsocktype, curl_sockaddr* address) {
   std::lock_guard lock(Live().m);
@@ -307,7 +296,7 @@ std::string FormBody(CURL* curl, const std::vector<std::pair<std::string, std::s
 
 template <class Extra>
 HttpResponse Request(const std::string& url, const HttpsOptions& options, Extra&& extra) {
-  RunningTransfer running;  // also while it waits for the library: a quit's grace covers the wait
+  TransferInFlight running;  // also while it waits for the library: a quit's grace covers the wait
   if (Abandoned()) throw HttpsError("HTTPS request to " + url + " abandoned at quit", CURLE_ABORTED_BY_CALLBACK, false);
   const HttpsFunctions& lib = Lib();  // waits for the library, or loads it
   Transfer transfer;
@@ -337,7 +326,16 @@ HttpResponse HttpsPostForm(const std::string& url, const std::vector<std::pair<s
   });
 }
 
-void InitHttpsClient() { StartLoadingHttpsLibrary(); }
+
+TransferInFlight::TransferInFlight() {
+  std::lock_guard lock(Live().m);
+  ++Live().transfers;
+}
+
+TransferInFlight::~TransferInFlight() {
+  std::lock_guard lock(Live().m);
+  if (--Live().transfers == 0) Live().idle.notify_all();
+}
 
 void AbandonTransfers(std::chrono::milliseconds grace) {
   Running& r = Live();

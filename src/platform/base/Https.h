@@ -68,18 +68,23 @@ class HttpsError : public std::runtime_error {
   bool certificateRejected_;
 };
 
-// Starts loading the transfer library on a thread of its own (later calls do nothing); the
-// first transfer waits for it, and loads it itself when nobody called this.  A program calls
-// it early so the load runs while it starts.  The library keeps no exit-time clean-up, so a
-// transfer still running at exit never meets a torn-down library.
-void InitHttpsClient();
-
 // Quitting: waits until no transfer runs, for at most `grace`, then abandons those still
 // running (their requests fail at once with "abandoned at quit"); every transfer started
 // afterwards fails the same way.  Nothing holds a quit longer than the grace.
 void AbandonTransfers(std::chrono::milliseconds grace);
 // Tests: transfers may run again.
 void ResumeTransfersForTest();
+
+// Counts a transfer as running for as long as it lives.  A caller that hands the transfer
+// to a worker holds one from the moment it asks, so a quit's grace also covers the wait
+// for the worker (the request functions count themselves while they run).
+class TransferInFlight {
+ public:
+  TransferInFlight();
+  ~TransferInFlight();
+  TransferInFlight(const TransferInFlight&) = delete;
+  TransferInFlight& operator=(const TransferInFlight&) = delete;
+};
 
 // Throws HttpsError when the transfer fails (any HTTP status is a response).
 HttpResponse HttpsGet(const std::string& url, const HttpsOptions& options = {});

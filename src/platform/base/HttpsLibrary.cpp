@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "platform/base/Https.h"
 
@@ -77,26 +76,7 @@ void RunLoad() {
   s.done.notify_all();
 }
 
-// Joined at exit, so the load never runs on while the process tears down.
-struct Background {
-  std::thread thread;
-  ~Background() {
-    if (thread.joinable()) thread.join();
-  }
-};
-
 }  // namespace
-
-void StartLoadingHttpsLibrary() {
-  Loaded& s = State();
-  {
-    std::lock_guard lock(s.m);
-    if (s.started) return;
-    s.started = true;
-  }
-  static Background background;
-  background.thread = std::thread(RunLoad);
-}
 
 const HttpsFunctions& HttpsLibrary() {
   Loaded& s = State();

@@ -1,9 +1,9 @@
 #pragma once
 // libcurl, and the OpenSSL it was built with, opened at run time instead of linked: with
 // libcurl's dependency tree (some thirty libraries) they take the dynamic loader longer than
-// the rest of a program together.  StartLoadingHttpsLibrary() opens them on a thread of its
-// own; HttpsLibrary() waits for that load (or loads at once if none was started) and throws
-// HttpsError saying what is missing.  OpenSSL is taken from libcurl's own dependencies, so the
+// the rest of a program together, so they are opened by the first transfer only (a run
+// that makes none never pays for them).  HttpsLibrary() loads them once (other callers wait
+// for that load) and throws HttpsError saying what is missing.  OpenSSL is taken from libcurl's own dependencies, so the
 // SSL_CTX the transfer library hands to a callback is always handled by the same library.
 #define CURL_DISABLE_TYPECHECK  // the functions are called through pointers
 #include <curl/curl.h>
@@ -31,8 +31,6 @@ struct HttpsFunctions {
 #undef KVL_HTTPS_MEMBER
 };
 
-// Begins the load in the background; later calls do nothing.
-void StartLoadingHttpsLibrary();
 // The loaded functions, the transfer library started.  Every call after a failed load
 // throws the same HttpsError.
 const HttpsFunctions& HttpsLibrary();

@@ -39,7 +39,9 @@ std::shared_ptr<WebRequest> WebRequest::Post(std::string url, Form form) {
 
 void WebRequest::SendWebRequest() {
   if (started_.exchange(true)) return;
-  base::ThreadPool::Default().Post([self = shared_from_this()] { self->Run(); });
+  // An HTTPS transfer counts as running from now, so a quit waits for it to reach a worker.
+  auto inFlight = StartsWith(url_, "https://") ? std::make_shared<base::TransferInFlight>() : nullptr;
+  base::ThreadPool::Default().Post([self = shared_from_this(), inFlight] { self->Run(); });
 }
 
 void WebRequest::Run() {
