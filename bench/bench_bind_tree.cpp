@@ -28,6 +28,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -38,24 +39,8 @@
 #include "platform/engine/Player.h"
 #include "platform/lua/LuaState.h"
 #include "script/registry/LuaBinder.h"
+#include "CountingNew.h"
 
-// Allocations of the benchmark thread while counting is on.
-namespace {
-thread_local bool t_counting = false;
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Out of line, so the compiler never pairs an inlined free() with a new expression.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { ::operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace {
 
@@ -753,13 +738,12 @@ void BM_BindTree(benchmark::State& st) {
   for (auto _ : st) {
     // Bind and its baseline alternate, each on a fresh state, so both see the same machine.
     auto a = FreshState();
-    g_allocations = 0;
-    t_counting = true;
+    std::optional<kvl::bench::CountAllocations> counting(std::in_place);
     const auto t0 = Clock::now();
     kvl::LuaBinder::Bind(*a);
     const auto t1 = Clock::now();
-    t_counting = false;
-    allocations = g_allocations;
+    allocations = counting->count();
+    counting.reset();
     a.reset();
 
     auto b = FreshState();

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include "host/Config.h"
@@ -29,24 +30,8 @@
 #include "platform/lua/LuaConst.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/bind/Registrar.h"
+#include "CountingNew.h"
 
-// Allocations of the benchmark thread while counting is on.
-namespace {
-thread_local bool t_counting = false;
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Out of line, so the compiler never pairs an inlined free() with a new expression.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  if (t_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { ::operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace {
 
@@ -173,16 +158,16 @@ void BM_LuaAppearEvent(benchmark::State& state) {
   for (int i = 0; i < 1000; ++i) sock->Update();  // warm-up
   const double before = host.Received();
   const int index = sock->reciveindex;
-  g_allocations = 0;
-  t_counting = true;
+  std::optional<kvl::bench::CountAllocations> counting(std::in_place);
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) sock->Update();
   const double secs = Seconds(start);
-  t_counting = false;
+  const long allocations = counting->count();
+  counting.reset();
   const double frames = sock->reciveindex - index;
   if (host.Received() - before != frames) return state.SkipWithError("AppearEvent missed frames");
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-  state.counters["allocs/frame"] = frames > 0 ? static_cast<double>(g_allocations) / frames : 0;
+  state.counters["allocs/frame"] = frames > 0 ? static_cast<double>(allocations) / frames : 0;
   g_luaRate[state.range(0)] = frames / secs;
 }
 
