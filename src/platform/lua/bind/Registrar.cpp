@@ -526,6 +526,18 @@ int BoxGc(lua_State* L) {
 
 // ---------------------------------------------------------------- enums
 
+// Pushes a new value of the enumeration whose class table is at `cls`, kept in its
+// value table at `values` (both absolute indices).
+static void NewEnumValue(lua_State* L, int cls, int values, const ClassInfo* info, int64_t value) {
+  auto* box = static_cast<EnumBox*>(lua_newuserdata(L, sizeof(EnumBox)));
+  *box = EnumBox{{kBoxMagic, BoxKind::Enum, info}, value};
+  lua_pushvalue(L, cls);
+  lua_setmetatable(L, -2);
+  lua_pushnumber(L, static_cast<lua_Number>(value));
+  lua_pushvalue(L, -2);
+  lua_rawset(L, values);
+}
+
 void PushEnum(lua_State* L, const ClassInfo& info, int64_t value) {
   if (!PushRegisteredTable(L, info)) throw LuaException("enumeration " + info.PrintableName() + " is not registered");
   const int cls = lua_gettop(L);
@@ -538,13 +550,7 @@ void PushEnum(lua_State* L, const ClassInfo& info, int64_t value) {
     return;
   }
   lua_pop(L, 1);
-  auto* box = static_cast<EnumBox*>(lua_newuserdata(L, sizeof(EnumBox)));
-  *box = EnumBox{{kBoxMagic, BoxKind::Enum, &info}, value};
-  lua_pushvalue(L, cls);
-  lua_setmetatable(L, -2);
-  lua_pushnumber(L, static_cast<lua_Number>(value));
-  lua_pushvalue(L, -2);
-  lua_rawset(L, -4);
+  NewEnumValue(L, cls, cls + 1, &info, value);
   lua_replace(L, cls);
   lua_settop(L, cls);
 }
@@ -890,13 +896,7 @@ void Registrar::AddEnumValue(const ClassInfo* info, std::string_view name, int64
   lua_rawget(L, values);
   if (lua_isnil(L, -1)) {
     lua_pop(L, 1);
-    auto* box = static_cast<EnumBox*>(lua_newuserdata(L, sizeof(EnumBox)));
-    *box = EnumBox{{kBoxMagic, BoxKind::Enum, info}, value};
-    lua_pushvalue(L, cls);
-    lua_setmetatable(L, -2);
-    lua_pushnumber(L, static_cast<lua_Number>(value));
-    lua_pushvalue(L, -2);
-    lua_rawset(L, values);
+    NewEnumValue(L, cls, values, info, value);
     ++t.values;
   }
   // stack: the value
