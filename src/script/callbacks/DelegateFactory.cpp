@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "script/callbacks/RowOps.h"
+#include "script/callbacks/RowParts.h"
 #include "script/callbacks/Rows.h"
 #include "script/callbacks/StateDelegates.h"
 
@@ -55,10 +56,9 @@ namespace delegates {
 const RowOps* AllRowOps() {
   static const auto* ops = [] {
     auto* out = new RowOps[kRowCount];  // lives for the process, like the slots it fills
-    FillRowOpsPart0(out);
-    FillRowOpsPart1(out);
-    FillRowOpsPart2(out);
-    FillRowOpsPart3(out);
+    [out]<size_t... K>(std::index_sequence<K...>) {
+      (FillRowOpsPart<K>(out), ...);
+    }(std::make_index_sequence<delegates::kParts>{});
     return out;
   }();
   return ops;

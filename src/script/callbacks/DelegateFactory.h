@@ -41,6 +41,8 @@ class AnyCallback {
     return type_ && *type_ == typeid(D) ? static_cast<const D*>(value_.get()) : nullptr;
   }
   const std::type_info* type() const { return type_; }
+  // The callback, untyped (null when empty).
+  const void* get() const { return value_.get(); }
   explicit operator bool() const { return value_ != nullptr; }
 
  private:

@@ -1,0 +1,48 @@
+#pragma once
+// What every row shares, compiled once: the script constructor and the class
+// table's operators (+, -, ==) as one guarded body each, the cached creation of
+// adapters, the type test and the push of a row's lasting do-nothing callback.
+// A row's own code only hands its operations (RowOps) to these.
+#include <lua.hpp>
+
+#include <memory>
+#include <typeinfo>
+
+#include "platform/lua/bind/ClassInfo.h"
+#include "platform/lua/bind/LuaRef.h"
+#include "platform/lua/LuaFunction.h"
+#include "script/callbacks/Adapter.h"
+#include "script/callbacks/RowOps.h"
+
+namespace kvl::lua {
+class Registrar;
+}
+
+namespace kvl::delegates {
+
+// The script-callable functions of a row.
+enum class RowFunction { Construct, Add, Sub, Eq };
+
+// The whole work of a row's script-callable function `fn`: its shared body, run
+// for `row` under the binding layer's guard.
+int RunRowFunction(lua_State* L, const RowOps& row, RowFunction fn);
+
+// Fills the class table open in `r` (the row's operators and text form) and ends it.
+void EndRowClass(lua::Registrar& r, lua_CFunction add, lua_CFunction sub, lua_CFunction eq);
+
+// The row's adapter of (func, self table) in the function's state, made by
+// `make` when the state has none yet.  func is alive.
+std::shared_ptr<DelegateAdapter> CachedAdapter(const std::type_info& type, int row, const lua::LuaFunction& func,
+                                               const lua::LuaTable& self, bool withSelf, MakeAdapter make);
+
+// A script object of exactly `info`'s class at idx.
+bool IsObjectOf(lua_State* L, int idx, const lua::ClassInfo& info);
+// Pushes an object that lives for the process as `info`'s script object (one per state).
+void PushLasting(lua_State* L, const void* p, const lua::ClassInfo& info);
+
+// Names a row's type; its class table is made on first use in each state.  A
+// base-library row also names the plain function of its signature.
+void NameRowType(lua::ClassInfo& type, lua::ClassInfo& function, bool baseLibrary, const std::string& name,
+                 const char* module, void (*makeClassTable)(lua_State*));
+
+}  // namespace kvl::delegates
