@@ -34,7 +34,7 @@ class AnyCallback {
  public:
   AnyCallback() = default;
   template <class D>
-  explicit AnyCallback(D d) : type_(&typeid(D)), value_(std::make_shared<const D>(std::move(d))) {}
+  explicit AnyCallback(D d) : type_(&typeid(D)), value_(std::make_shared<D>(std::move(d))) {}
 
   template <class D>
   const D* As() const {

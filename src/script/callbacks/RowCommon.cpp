@@ -28,7 +28,7 @@ lua::ObjectBox* RowObject(lua_State* L, int idx, const RowOps& row) {
 const void* Operand(lua_State* L, int idx, const RowOps& row, AnyCallback& made) {
   if (lua_isnil(L, idx)) return nullptr;
   if (lua_isfunction(L, idx)) {
-    made = row.create(lua::LuaFunction::FromStack(L, idx), {}, false);
+    made = row.make(lua::LuaFunction::FromStack(L, idx), {}, false, true);
     return made.get();
   }
   if (lua::ObjectBox* box = RowObject(L, idx, row)) return box->ptr;
@@ -73,8 +73,8 @@ int ConstructImpl(lua_State* L) {
   const int n = lua_gettop(L);
   if (lua_isnone(L, 1)) lua::detail::ThrowExpected(L, 1, "function");
   const lua::LuaFunction func = lua::Arg<lua::LuaFunction>::Read(L, 1);
-  const AnyCallback d =
-      n == 1 ? row.create(func, {}, false) : row.create(func, lua::Arg<lua::LuaTable>::Read(L, 2), true);
+  const AnyCallback d = n == 1 ? row.make(func, {}, false, true)
+                               : row.make(func, lua::Arg<lua::LuaTable>::Read(L, 2), true, true);
   row.push(L, d.get());
   return 1;
 }
@@ -96,9 +96,11 @@ void EndRowClass(lua::Registrar& r, lua_CFunction add, lua_CFunction sub, lua_CF
   r.EndClass();
 }
 
-std::shared_ptr<DelegateAdapter> CachedAdapter(const std::type_info& type, int row, const lua::LuaFunction& func,
-                                               const lua::LuaTable& self, bool withSelf, MakeAdapter make) {
+std::shared_ptr<DelegateAdapter> AdapterFor(bool cached, const std::type_info& type, int row,
+                                            const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf,
+                                            MakeAdapter make) {
   const lua::LuaTable held = withSelf ? self : lua::LuaTable{};
+  if (!cached) return make(row, func, held, withSelf);
   StateDelegates& cache = StateDelegates::Of(*func.state());
   const StateDelegates::Key key{type, IdentityOf(func), IdentityOf(held), withSelf};
   if (auto found = cache.Find(key)) return found;
@@ -115,6 +117,18 @@ bool IsObjectOf(lua_State* L, int idx, const lua::ClassInfo& info) {
 void PushLasting(lua_State* L, const void* p, const lua::ClassInfo& info) {
   void* object = const_cast<void*>(p);  // pushed lasting objects are never changed
   lua::detail::PushObjectRaw(L, std::shared_ptr<void>(std::shared_ptr<void>{}, object), object, info);
+}
+
+std::string GenericName(const char* name, const TypeArgName* args) {
+  std::string out = name;
+  if (!*args) return out;
+  out.push_back('<');
+  for (const TypeArgName* a = args; *a; ++a) {
+    if (a != args) out.push_back(',');
+    out.append((*a)());
+  }
+  out.push_back('>');
+  return out;
 }
 
 void NameRowType(lua::ClassInfo& type, lua::ClassInfo& function, bool baseLibrary, const std::string& name,

@@ -6,6 +6,7 @@
 #include <lua.hpp>
 
 #include <memory>
+#include <string>
 #include <typeinfo>
 
 #include "platform/lua/bind/ClassInfo.h"
@@ -30,15 +31,22 @@ int RunRowFunction(lua_State* L, const RowOps& row, RowFunction fn);
 // Fills the class table open in `r` (the row's operators and text form) and ends it.
 void EndRowClass(lua::Registrar& r, lua_CFunction add, lua_CFunction sub, lua_CFunction eq);
 
-// The row's adapter of (func, self table) in the function's state, made by
-// `make` when the state has none yet.  func is alive.
-std::shared_ptr<DelegateAdapter> CachedAdapter(const std::type_info& type, int row, const lua::LuaFunction& func,
-                                               const lua::LuaTable& self, bool withSelf, MakeAdapter make);
+// An adapter of row `row` (of callback type `type`) for (func, self table):
+// cached, the one in the function's state, made by `make` when the state has
+// none yet; else a new one.  func is alive.
+std::shared_ptr<DelegateAdapter> AdapterFor(bool cached, const std::type_info& type, int row,
+                                            const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf,
+                                            MakeAdapter make);
 
 // A script object of exactly `info`'s class at idx.
 bool IsObjectOf(lua_State* L, int idx, const lua::ClassInfo& info);
 // Pushes an object that lives for the process as `info`'s script object (one per state).
 void PushLasting(lua_State* L, const void* p, const lua::ClassInfo& info);
+
+// "Name<A,B>" of a generic callback type from the names of its type arguments
+// (a null-terminated list); "Name" without any.
+using TypeArgName = std::string (*)();
+std::string GenericName(const char* name, const TypeArgName* args);
 
 // Names a row's type; its class table is made on first use in each state.  A
 // base-library row also names the plain function of its signature.

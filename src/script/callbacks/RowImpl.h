@@ -40,17 +40,7 @@ template <class Tuple>
 struct ArgNames;
 template <class... T>
 struct ArgNames<std::tuple<T...>> {
-  static std::string Get() {
-    if constexpr (sizeof...(T) == 0) {
-      return {};
-    } else {
-      std::string out(1, '<');
-      bool first = true;
-      ((out.append(first ? "" : ","), out.append(ArgName<T>()), first = false), ...);
-      out.push_back('>');
-      return out;
-    }
-  }
+  static constexpr TypeArgName kNames[sizeof...(T) + 1] = {&ArgName<T>..., nullptr};
 };
 
 template <int N, RowFunction Fn>
@@ -65,11 +55,7 @@ struct Row {
   static constexpr bool kBaseLibrary = std::string_view(Def::kModule) == "base";
 
   // "Name<Args>" of the row's type; its module is the namespace part.
-  static std::string TypeName() {
-    std::string name = D::KindTag::kName;
-    name.append(ArgNames<typename D::KindTag::Args>::Get());
-    return name;
-  }
+  static std::string TypeName() { return GenericName(D::KindTag::kName, ArgNames<typename D::KindTag::Args>::kNames); }
 
   // Names the type, links it to its plain-function form and makes its class
   // table on first use in every state.  Idempotent.
@@ -96,21 +82,18 @@ struct Row {
     return withSelf ? D::template Bind<&A::CallWithSelf>(std::move(a)) : D::template Bind<&A::Call>(std::move(a));
   }
 
-  // The creator: a new adapter for a live function, else the do-nothing callback.
-  static D Creator(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf) {
+  // A callback on an adapter of a live function, a new one or the one cached in
+  // the function's state; the do-nothing callback for an absent function.
+  static D Make(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf, bool cached) {
     if (!func.IsAlive()) return DoNothingDelegate();
-    return BindTo(A::Make(N, func, withSelf ? self : lua::LuaTable{}, withSelf));
+    return BindTo(AdapterFor(cached, typeid(D), N, func, self, withSelf, &A::Make));
   }
-  // The typed creation: the adapter cached in the function's state.
+  // The typed creation.
   static D Create(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf) {
-    if (!func.IsAlive()) return DoNothingDelegate();
-    return BindTo(CachedAdapter(typeid(D), N, func, self, withSelf, &A::Make));
+    return Make(func, self, withSelf, true);
   }
-  static AnyCallback CreatorAny(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf) {
-    return AnyCallback(Creator(func, self, withSelf));
-  }
-  static AnyCallback CreateAny(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf) {
-    return AnyCallback(Create(func, self, withSelf));
+  static AnyCallback MakeAny(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf, bool cached) {
+    return AnyCallback(Make(func, self, withSelf, cached));
   }
 
   static bool Check(lua_State* L, int idx) { return lua_isnil(L, idx) || IsObjectOf(L, idx, Info()); }
@@ -169,14 +152,18 @@ struct Row {
     EndRowClass(r, &RowEntry<N, RowFunction::Add>, &RowEntry<N, RowFunction::Sub>, &RowEntry<N, RowFunction::Eq>);
   }
 
-  static D Value(const void* d) { return d ? *static_cast<const D*>(d) : D{}; }
-  static void PushValue(lua_State* L, const void* d) { Push(L, Value(d)); }
-  static void PushCombined(lua_State* L, const void* a, const void* b) { Push(L, D::Combine(Value(a), Value(b))); }
+  // Untyped operands are callbacks of the row's type (null: no callback).
+  static const D& Ref(const void* d) {
+    static const D none;
+    return d ? *static_cast<const D*>(d) : none;
+  }
+  static void PushValue(lua_State* L, const void* d) { Push(L, Ref(d)); }
+  static void PushCombined(lua_State* L, const void* a, const void* b) { Push(L, D::Combine(Ref(a), Ref(b))); }
   static void PushRemoved(lua_State* L, const void* from, const void* what) {
-    Push(L, DelegateFactory::RemoveDelegate(Value(from), Value(what)));
+    Push(L, DelegateFactory::RemoveDelegate(Ref(from), Ref(what)));
   }
   static void PushRemovedFunction(lua_State* L, const void* from, const lua::LuaFunction& func) {
-    Push(L, DelegateFactory::RemoveDelegate(Value(from), func));
+    Push(L, DelegateFactory::RemoveDelegate(Ref(from), func));
   }
   static bool Equal(const void* a, const void* b) { return *static_cast<const D*>(a) == *static_cast<const D*>(b); }
 
@@ -186,8 +173,7 @@ struct Row {
       Def::kEntry,
       &typeid(D),
       &Info,
-      &CreatorAny,
-      &CreateAny,
+      &MakeAny,
       &RegisterSlots,
       FunctionSlots(),
       &RowEntry<N, RowFunction::Construct>,
