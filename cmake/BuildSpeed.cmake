@@ -1,4 +1,18 @@
-# Build-speed settings, applied to targets defined before this file is included.
+# Build-speed settings, applied to the targets defined before this file is
+# included (include it last).  Nothing here changes what the code does, only how
+# it is compiled: the split of the callback rows, precompiled headers, unity
+# builds (batches of files compiled as one), the linker and the optimisation of
+# the test code.  Each has a switch:
+#   KVL_PCH            precompiled headers (off by default under ccache)
+#   KVL_UNITY_LIBS     unity builds of the libraries, KVL_UNITY_LIB_ALONE below
+#   KVL_UNITY_TESTS    unity builds of the tests, KVL_UNITY_TEST_ALONE below
+#   KVL_LLD            link with lld
+#   KVL_TEST_OPTIMIZATION
+# A file added to a unity-built target may clash with a file of its batch
+# (file-local names defined twice: "redefinition of ..." in a unity_*_cxx.cxx);
+# list it in the target's ALONE list.
+
+# ---------------------------------------------------------------- callback rows
 
 # The callback rows are compiled in parts, one generated RowsPart<k>.cpp each, so
 # that they build in parallel: as many parts as the row count asks for at about
@@ -30,3 +44,179 @@ endfunction()
 
 kvl_callback_row_parts(kvl_script_callbacks ${CMAKE_SOURCE_DIR}/src/script/callbacks/Rows.h)
 
+# ---------------------------------------------------------------- precompiled headers
+
+# A compiler cache cannot reuse compilations that read a precompiled header, so
+# with ccache as the launcher the cache does this job instead.
+set(kvl_pch_default ON)
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(kvl_pch_default OFF)
+endif()
+option(KVL_PCH "Precompiled headers for the libraries and the tests" ${kvl_pch_default})
+
+set(KVL_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <deque> <filesystem> <fstream>
+  <functional> <iomanip> <map> <memory> <mutex> <optional> <set> <span> <sstream> <stdexcept> <string>
+  <string_view> <thread> <tuple> <unordered_map> <variant> <vector>)
+set(KVL_PCH_ENGINE ${KVL_PCH_STD} [["platform/engine/GameObject.h"]] [["platform/engine/Debug.h"]])
+set(KVL_PCH_BIND ${KVL_PCH_ENGINE} <lua.hpp> [["platform/lua/LuaState.h"]] [["platform/lua/bind/Bind.h"]])
+set(KVL_PCH_TEST <gtest/gtest.h> <gmock/gmock.h> ${KVL_PCH_BIND})
+
+# kvl_pch(name headers...): an object target whose product is a precompiled header
+# of `headers` for the library files.
+function(kvl_pch name)
+  add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch/Empty.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE kvl::deps)
+  target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+# kvl_use_pch(pch targets...)
+function(kvl_use_pch pch)
+  foreach(t ${ARGN})
+    if(TARGET ${t})
+      set_target_properties(${t} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${pch})
+    endif()
+  endforeach()
+endfunction()
+
+# The test executables, by the folders of tests/.
+get_property(kvl_test_targets DIRECTORY ${CMAKE_SOURCE_DIR}/tests PROPERTY BUILDSYSTEM_TARGETS)
+list(FILTER kvl_test_targets INCLUDE REGEX "^test_")
+
+if(KVL_PCH)
+  # A layer's files see the headers of their own and lower layers only (the base
+  # layer has too few files to pay for one).
+  kvl_pch(kvl_pch_engine ${KVL_PCH_ENGINE})
+  kvl_pch(kvl_pch_bind ${KVL_PCH_BIND})
+  kvl_use_pch(kvl_pch_engine kvl_platform_engine kvl_platform_sdk)
+  kvl_use_pch(kvl_pch_bind kvl_platform_lua kvl_core kvl_host kvl_net kvl_scene kvl_ui kvl_services
+              kvl_script_callbacks kvl_script_registry)
+  # The programs and benchmarks (executables: -fPIE).
+  kvl_pch(kvl_pch_programs ${KVL_PCH_BIND})
+  set_target_properties(kvl_pch_programs PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(kvl_pch_programs PRIVATE -fPIE)
+  get_property(kvl_programs DIRECTORY ${CMAKE_SOURCE_DIR}/src/player PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(kvl_tools DIRECTORY ${CMAKE_SOURCE_DIR}/tools PROPERTY BUILDSYSTEM_TARGETS)
+  list(APPEND kvl_programs ${kvl_tools})
+  if(KVL_BENCH)
+    get_property(kvl_benches DIRECTORY ${CMAKE_SOURCE_DIR}/bench PROPERTY BUILDSYSTEM_TARGETS)
+    list(APPEND kvl_programs ${kvl_benches})
+  endif()
+  kvl_use_pch(kvl_pch_programs ${kvl_programs})
+  if(kvl_test_targets)
+    # Executables compile with -fPIE, so the tests have their own.
+    list(GET kvl_test_targets 0 kvl_first_test)
+    target_precompile_headers(${kvl_first_test} PRIVATE ${KVL_PCH_TEST})
+    list(REMOVE_AT kvl_test_targets 0)
+    kvl_use_pch(${kvl_first_test} ${kvl_test_targets})
+    list(INSERT kvl_test_targets 0 ${kvl_first_test})
+  endif()
+endif()
+
+# ---------------------------------------------------------------- unity builds of the libraries
+
+set(KVL_UNITY_BATCH 8 CACHE STRING "Files per batch of the unity builds")
+
+# Each library compiles its files in batches of KVL_UNITY_BATCH.  The libraries
+# made of few heavy files (the callback rows, the module tree) gain nothing from
+# it and stay out.  A file whose file-local names clash with another's in its
+# batch compiles alone: list it in KVL_UNITY_LIB_ALONE.
+option(KVL_UNITY_LIBS "Compile the libraries' files in batches" ON)
+set(KVL_UNITY_LIB_ALONE
+  src/host/InstanceLock.cpp
+  src/net/QzSocket.cpp
+  src/platform/base/Utf16.cpp
+  src/platform/engine/Debug.cpp
+  src/platform/engine/EngineEvents.cpp
+  src/platform/engine/Graphics.cpp
+  src/platform/sdk/Android.cpp
+  src/platform/sdk/ChannelSupport.cpp
+  src/platform/sdk/PushClass.cpp
+  src/platform/sdk/Store.cpp
+  src/scene/QzPath.cpp
+)
+if(KVL_UNITY_LIBS)
+  foreach(t kvl_platform_base kvl_platform_engine kvl_platform_lua kvl_platform_sdk kvl_core kvl_host kvl_net
+            kvl_scene kvl_ui kvl_services)
+    if(TARGET ${t})
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVL_UNITY_BATCH})
+    endif()
+  endforeach()
+  foreach(f ${KVL_UNITY_LIB_ALONE})
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endif()
+
+# ---------------------------------------------------------------- linking
+
+# lld links several times faster than the default linker (one thread: the build
+# runs links in parallel anyway).
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" KVL_HAVE_LLD)
+option(KVL_LLD "Link with lld" ${KVL_HAVE_LLD})
+function(kvl_targets_below dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    kvl_targets_below(${sub} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+if(KVL_LLD)
+  kvl_targets_below(${CMAKE_SOURCE_DIR} kvl_targets)
+  foreach(t ${kvl_targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY")
+      target_link_options(${t} PRIVATE -fuse-ld=lld -Wl,--threads=1)
+    endif()
+  endforeach()
+endif()
+
+# ---------------------------------------------------------------- tests
+
+# The test code itself is compiled without optimisation (the code under test, in
+# the libraries, keeps the configuration's); "" keeps the configuration's flags
+# for the tests too.  GCC's maybe-uninitialized analysis gives false alarms at
+# -O1 in the binding layer's templates; the libraries keep the warning.
+set(KVL_TEST_OPTIMIZATION "-O0" CACHE STRING "Optimisation flag of the test files in optimised configurations")
+if(KVL_TEST_OPTIMIZATION)
+  foreach(t ${kvl_test_targets})
+    target_compile_options(${t} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${KVL_TEST_OPTIMIZATION}>)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${t} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
+    endif()
+  endforeach()
+endif()
+
+# Each test executable compiles its files in batches that share one parse of the
+# test framework's and the project's headers.  A test file whose file-local names
+# clash with another's in its batch compiles alone: list it in KVL_UNITY_TEST_ALONE.
+option(KVL_UNITY_TESTS "Compile the test executables' files in batches" ON)
+set(KVL_UNITY_TEST_ALONE
+  tests/core/gameutil_hash_test.cpp
+  tests/core/gameutil_interop_test.cpp
+  tests/host/bindings_test.cpp
+  tests/host/forwarders_test.cpp
+  tests/host/luamanager_test.cpp
+  tests/net/AllocCounter.cpp
+  tests/net/SocketFrame_test.cpp
+  tests/net/qzsocket_frames_test.cpp
+  tests/net/qzsocket_send_test.cpp
+  tests/platform/base/timer_queue_test.cpp
+  tests/platform/engine/webrequest_test.cpp
+  tests/tools/player_prefs_test.cpp
+  tests/tools/player_test.cpp
+  tests/ui/gameutil_rtl_test.cpp
+)
+
+if(KVL_UNITY_TESTS)
+  foreach(t ${kvl_test_targets})
+    set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVL_UNITY_BATCH})
+  endforeach()
+  foreach(f ${KVL_UNITY_TEST_ALONE})
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} DIRECTORY ${CMAKE_SOURCE_DIR}/tests
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endif()

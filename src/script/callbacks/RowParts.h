@@ -78,4 +78,18 @@ constexpr RowPartition PartitionRows() {
 
 inline constexpr RowPartition kPartition = PartitionRows();
 
+// Greedy placement keeps the heaviest and the lightest part within one
+// signature's weight of each other.
+constexpr bool PartsBalanced() {
+  size_t biggest = 0;
+  for (size_t i = 0; i < kRows; ++i) {
+    size_t n = 0;
+    for (size_t j = 0; j < kRows; ++j) n += kSignatureOf[j] == i;
+    biggest = std::max(biggest, n + 1);
+  }
+  const auto [lightest, heaviest] = std::minmax_element(kPartition.weight.begin(), kPartition.weight.end());
+  return *heaviest - *lightest <= biggest;
+}
+static_assert(PartsBalanced());
+
 }  // namespace kvl::delegates
