@@ -81,8 +81,11 @@ function(kvl_use_pch pch)
 endfunction()
 
 # The test executables, by the folders of tests/.
-get_property(kvl_test_targets DIRECTORY ${CMAKE_SOURCE_DIR}/tests PROPERTY BUILDSYSTEM_TARGETS)
-list(FILTER kvl_test_targets INCLUDE REGEX "^test_")
+set(kvl_test_targets)
+if(KVL_TESTS)
+  get_property(kvl_test_targets DIRECTORY ${CMAKE_SOURCE_DIR}/tests PROPERTY BUILDSYSTEM_TARGETS)
+  list(FILTER kvl_test_targets INCLUDE REGEX "^test_")
+endif()
 
 if(KVL_PCH)
   # A layer's files see the headers of their own and lower layers only (the base
@@ -211,7 +214,7 @@ set(KVL_UNITY_TEST_ALONE
   tests/ui/gameutil_rtl_test.cpp
 )
 
-if(KVL_UNITY_TESTS)
+if(KVL_TESTS AND KVL_UNITY_TESTS)
   foreach(t ${kvl_test_targets})
     set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVL_UNITY_BATCH})
   endforeach()
