@@ -186,8 +186,8 @@ using P = std::shared_ptr<T>;
   X(146, (e::EventAction<e::Vector2>),                   "engine.Events", "EventAction_engine_Vector2")
 // clang-format on
 
-// Types the rows' type arguments name that no binding registers get the
-// script names their printable names take.  Idempotent.
+// Names the types that the rows' type arguments use but no binding registers,
+// as the rows' printable names show them.  Idempotent.
 void NameUnboundArgumentTypes();
 
 // The modules holding constructors, in the order the module tree opens them.
