@@ -12,6 +12,8 @@
 // Callback<Sig, Kind> is a std::function<Sig> that calls its list, so it can be
 // handed to anything that takes a plain function.  Kind tells apart callback
 // types of one signature and names them: CallbackKind<name, type arguments...>.
+// The lists and their operations do not depend on Kind: the callback types of
+// one signature share their code.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -39,19 +41,64 @@ struct CallbackKind {
   using Args = std::tuple<TypeArgs...>;
 };
 
+namespace detail {
+
+// An entry of an invocation list; `invoke` is the typed operation of its
+// callback's signature, stored untyped so that the list code is shared by all.
+struct CallbackEntry {
+  std::shared_ptr<void> target;
+  CallbackTarget* object;  // the target as a CallbackTarget, when it is one
+  void (*invoke)();        // identifies the bound operation
+  bool operator==(const CallbackEntry& o) const { return target.get() == o.target.get() && invoke == o.invoke; }
+};
+using CallbackList = std::vector<CallbackEntry>;
+using CallbackListPtr = std::shared_ptr<const CallbackList>;
+
+CallbackListPtr OneEntry(CallbackEntry e);
+// a, then b (both present).
+CallbackListPtr Combined(const CallbackList& a, const CallbackList& b);
+// `from` without the last occurrence of `what`: `from` itself when there is none,
+// null when nothing is left.
+CallbackListPtr Removed(const CallbackListPtr& from, const CallbackList& what);
+
+// What depends on the signature only, shared by the callback types of one signature.
+template <class Sig>
+struct CallbackOps;
+template <class R, class... A>
+struct CallbackOps<R(A...)> {
+  using Invoke = R (*)(void* target, A... args);
+
+  template <auto Method, class T>
+  static R CallMember(void* target, A... a) {
+    return (static_cast<T*>(target)->*Method)(std::forward<A>(a)...);
+  }
+  template <auto Fn>
+  static R CallFree(void*, A... a) {
+    return Fn(std::forward<A>(a)...);
+  }
+  static CallbackEntry Entry(std::shared_ptr<void> target, CallbackTarget* object, Invoke invoke) {
+    return {std::move(target), object, reinterpret_cast<void (*)()>(invoke)};
+  }
+  static R Run(const CallbackList& list, A... a) {
+    for (size_t i = 0; i + 1 < list.size(); ++i)
+      reinterpret_cast<Invoke>(list[i].invoke)(list[i].target.get(), a...);
+    return reinterpret_cast<Invoke>(list.back().invoke)(list.back().target.get(), a...);
+  }
+  // The plain function of a callback: it calls the list.
+  struct Runner {
+    CallbackListPtr list;
+    R operator()(A... a) const { return Run(*list, a...); }
+  };
+};
+
+}  // namespace detail
+
 template <class Sig, class Kind>
 class Callback;
 
 template <class R, class... A, class Kind>
 class Callback<R(A...), Kind> : public std::function<R(A...)> {
-  using Invoke = R (*)(void* target, A... args);
-  struct Entry {
-    std::shared_ptr<void> target;
-    CallbackTarget* object;  // the target as a CallbackTarget, when it is one
-    Invoke invoke;           // identifies the bound operation
-    bool operator==(const Entry& o) const { return target.get() == o.target.get() && invoke == o.invoke; }
-  };
-  using List = std::vector<Entry>;
+  using Ops = detail::CallbackOps<R(A...)>;
 
  public:
   using Signature = R(A...);
@@ -67,17 +114,17 @@ class Callback<R(A...), Kind> : public std::function<R(A...)> {
   static Callback Bind(std::shared_ptr<T> target) {
     CallbackTarget* object = nullptr;
     if constexpr (std::is_base_of_v<CallbackTarget, T>) object = target.get();
-    return Callback(Entry{std::move(target), object, &CallMember<Method, T>});
+    return Callback(Ops::Entry(std::move(target), object, &Ops::template CallMember<Method, T>));
   }
   // A free function.
   template <auto Fn>
   static Callback Of() {
-    return Callback(Entry{nullptr, nullptr, &CallFree<Fn>});
+    return Callback(Ops::Entry(nullptr, nullptr, &Ops::template CallFree<Fn>));
   }
   // Any callable; each call of FromCallable makes a new target.
   template <class F>
   static Callback FromCallable(F f) {
-    return Callback(Entry{std::make_shared<F>(std::move(f)), nullptr, &CallMember<&F::operator(), F>});
+    return Callback(Ops::Entry(std::make_shared<F>(std::move(f)), nullptr, &Ops::template CallMember<&F::operator(), F>));
   }
 
   size_t size() const { return list_ ? list_->size() : 0; }
@@ -90,22 +137,14 @@ class Callback<R(A...), Kind> : public std::function<R(A...)> {
   static Callback Combine(const Callback& a, const Callback& b) {
     if (!a.list_) return b;
     if (!b.list_) return a;
-    List list(*a.list_);
-    list.insert(list.end(), b.list_->begin(), b.list_->end());
-    return Callback(std::make_shared<const List>(std::move(list)));
+    return Callback(detail::Combined(*a.list_, *b.list_));
   }
   static Callback Remove(const Callback& from, const Callback& what) {
     if (!from.list_ || !what.list_) return from;
-    const List& f = *from.list_;
-    const List& w = *what.list_;
-    for (size_t start = f.size() >= w.size() ? f.size() - w.size() + 1 : 0; start-- > 0;) {
-      if (!std::equal(w.begin(), w.end(), f.begin() + static_cast<std::ptrdiff_t>(start))) continue;
-      if (f.size() == w.size()) return {};
-      List rest(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(start));
-      rest.insert(rest.end(), f.begin() + static_cast<std::ptrdiff_t>(start + w.size()), f.end());
-      return Callback(std::make_shared<const List>(std::move(rest)));
-    }
-    return from;
+    detail::CallbackListPtr rest = detail::Removed(from.list_, *what.list_);
+    if (rest == from.list_) return from;
+    if (!rest) return {};
+    return Callback(std::move(rest));
   }
   friend Callback operator+(const Callback& a, const Callback& b) { return Combine(a, b); }
   friend Callback operator-(const Callback& a, const Callback& b) { return Remove(a, b); }
@@ -121,24 +160,10 @@ class Callback<R(A...), Kind> : public std::function<R(A...)> {
   bool IsSameObject(const Callback& o) const { return list_ == o.list_; }
 
  private:
-  explicit Callback(Entry e) : Callback(std::make_shared<const List>(List{std::move(e)})) {}
-  explicit Callback(std::shared_ptr<const List> list)
-      : Function([list](A... a) -> R { return Run(*list, a...); }), list_(std::move(list)) {}
+  explicit Callback(detail::CallbackEntry e) : Callback(detail::OneEntry(std::move(e))) {}
+  explicit Callback(detail::CallbackListPtr list) : Function(typename Ops::Runner{list}), list_(std::move(list)) {}
 
-  static R Run(const List& list, A... a) {
-    for (size_t i = 0; i + 1 < list.size(); ++i) list[i].invoke(list[i].target.get(), a...);
-    return list.back().invoke(list.back().target.get(), a...);
-  }
-  template <auto Method, class T>
-  static R CallMember(void* target, A... a) {
-    return (static_cast<T*>(target)->*Method)(std::forward<A>(a)...);
-  }
-  template <auto Fn>
-  static R CallFree(void*, A... a) {
-    return Fn(std::forward<A>(a)...);
-  }
-
-  std::shared_ptr<const List> list_;
+  detail::CallbackListPtr list_;
 };
 
 // The base library's generic callback types.

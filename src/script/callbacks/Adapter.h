@@ -12,19 +12,22 @@
 // result is queued through ScriptHost's main-thread call queue; a call with a
 // result logs a warning and returns the do-nothing result.  Nothing is thrown
 // there, so no exception leaves a worker thread's callback.
+//
+// Adapter<Sig> depends on the signature only: every row of one signature shares it.
 #include <lua.hpp>
 
 #include <atomic>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/base/Callback.h"
-#include "platform/engine/Debug.h"
-#include "platform/lua/LuaException.h"
 #include "platform/lua/LuaFunction.h"
 #include "platform/lua/LuaState.h"
 #include "platform/lua/LuaStateCore.h"
+#include "platform/lua/StackCheck.h"
+#include "platform/lua/Value.h"
 #include "platform/lua/bind/LuaRef.h"
 #include "script/callbacks/Rules.h"
 #include "script/core/ScriptHost.h"
@@ -66,11 +69,35 @@ class DelegateAdapter : public base::CallbackTarget {
   std::string Name() const { return RowScriptName(row_) + "_Event"; }
 
  protected:
+  // One protected call of the function on its state's thread.  Opening it pushes
+  // the function and, when asked, the self table; the caller pushes the other
+  // arguments onto L(), then Invoke runs the call.  Ending the scope ends the call
+  // with the stack as it was found (checked), also after a failed read of the
+  // results; a failed call has ended itself when Invoke throws.
+  class CallFrame {
+   public:
+    CallFrame(const DelegateAdapter& a, bool passSelf, int nargs);
+    ~CallFrame();
+    CallFrame(const CallFrame&) = delete;
+    CallFrame& operator=(const CallFrame&) = delete;
+
+    lua_State* L() const { return L_; }
+    // Calls with the pushed arguments; the index of the first result.
+    int Invoke();
+
+   private:
+    lua::LuaFunction f_;                   // own frames: the function may invoke us again
+    lua::detail::CallGuard guard_;         // the state stays open until the check is done
+    lua_State* L_;
+    lua::StackCheck check_;
+    bool open_ = false;
+  };
+
   bool OnStateThread() const { return core_ && core_->OnOwnerThread(); }
-  lua_State* MainL() const { return core_->L; }
-  [[noreturn]] void ThrowReleased() const;
-  void WarnOffThread() const;
+  void WarnOffThread() const noexcept;
   void ReportOffThread(const char* what) const noexcept;
+  // Hands the call to the main-thread queue; a failure is reported.
+  void QueueCall(const std::vector<lua::Value>& args) const noexcept;
 
  private:
   int row_;
@@ -83,61 +110,51 @@ class DelegateAdapter : public base::CallbackTarget {
   std::atomic<int> bindings_{0};
 };
 
-template <class D, class Sig = typename D::Signature>
+// An adapter made for a row: (row, function, self table, with self).
+using MakeAdapter = std::shared_ptr<DelegateAdapter> (*)(int, const lua::LuaFunction&, const lua::LuaTable&, bool);
+
+template <class Sig>
 class Adapter;
 
-template <class D, class R, class... A>
-class Adapter<D, R(A...)> final : public DelegateAdapter {
+template <class R, class... A>
+class Adapter<R(A...)> final : public DelegateAdapter {
  public:
   using DelegateAdapter::DelegateAdapter;
+
+  static std::shared_ptr<DelegateAdapter> Make(int row, const lua::LuaFunction& func, const lua::LuaTable& self,
+                                               bool withSelf) {
+    return std::make_shared<Adapter>(row, func, self, withSelf);
+  }
 
   R Call(A... a) { return Run(false, a...); }
   R CallWithSelf(A... a) { return Run(true, a...); }
 
+  // The do-nothing callback's operation.
+  static R Nothing(A...) {
+    if constexpr (!std::is_void_v<R>) return ZeroOf<R>();
+  }
+
  private:
   R Run(bool passSelf, A... a) {
     if (!OnStateThread()) return OffThread(passSelf, a...);
-    lua::LuaFunction f = function();  // own frames: the function may invoke us again
-    if (!f.IsAlive()) ThrowReleased();
-    if constexpr (sizeof...(A) == 0 && std::is_void_v<R>) {
-      if (!passSelf) return f.PlainCall();
-    }
-    f.BeginPCall();
-    lua_State* L = MainL();
-    try {
-      if (!lua_checkstack(L, static_cast<int>(sizeof...(A)) + 1)) throw lua::LuaException("Lua stack overflow");
-      if (passSelf) PushArg(L, self());
-      (PushArg<Plain<A>>(L, a), ...);
-    } catch (...) {
-      f.EndPCall();
-      throw;
-    }
-    const int n = f.PCall();  // a failure has ended the call
-    if constexpr (std::is_void_v<R>) {
-      f.EndPCall();
-    } else {
-      try {
-        R r = ReadResult<R>(L, lua_gettop(L) - n + 1);
-        f.EndPCall();
-        return r;
-      } catch (...) {
-        f.EndPCall();
-        throw;
-      }
-    }
+    CallFrame call(*this, passSelf, static_cast<int>(sizeof...(A)));
+    (PushArg<Plain<A>>(call.L(), a), ...);
+    const int first = call.Invoke();
+    if constexpr (!std::is_void_v<R>) return ReadResult<R>(call.L(), first);
   }
 
   R OffThread(bool passSelf, A... a) noexcept {
     if constexpr (std::is_void_v<R>) {
+      std::vector<lua::Value> args;
       try {
-        ScriptHost::Args args;
         args.reserve(sizeof...(A) + 1);
         if (passSelf) args.push_back(Held(self()));
         (args.push_back(Held<Plain<A>>(a)), ...);
-        ScriptHost::CallFunction(function(), args);
       } catch (const std::exception& e) {
         ReportOffThread(e.what());
+        return;
       }
+      QueueCall(args);
     } else {
       WarnOffThread();
       return ZeroOf<R>();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "script/callbacks/RowOps.h"
+#include "script/callbacks/RowParts.h"
 #include "script/callbacks/Rows.h"
 #include "script/callbacks/StateDelegates.h"
 
@@ -15,10 +16,10 @@ using delegates::AllRowOps;
 using delegates::kRowCount;
 using delegates::RowOps;
 
-// The registry of callback types: the raw creators, and the typed creations that
-// go through the adapter cache.
+// The registry of callback types: the raw creators, and the rows for the typed
+// creations that go through the adapter cache.
 std::unordered_map<std::type_index, DelegateFactory::DelegateCreate> dict;
-std::unordered_map<std::type_index, RowOps::Create> typed;
+std::unordered_map<std::type_index, const RowOps*> typed;
 
 std::span<const RowOps> Rows() { return {AllRowOps(), static_cast<size_t>(kRowCount)}; }
 
@@ -45,7 +46,7 @@ AnyCallback Create(const DelegateType& type, const lua::LuaFunction& func, const
   auto it = dict.find(type.id);
   if (it == dict.end()) throw lua::LuaException("Delegate " + type.name() + " not register");
   if (!func.IsAlive()) return it->second(func, self, withSelf);
-  return typed.at(type.id)(func, self, withSelf);
+  return typed.at(type.id)->make(func, self, withSelf, true);
 }
 
 }  // namespace
@@ -55,10 +56,9 @@ namespace delegates {
 const RowOps* AllRowOps() {
   static const auto* ops = [] {
     auto* out = new RowOps[kRowCount];  // lives for the process, like the slots it fills
-    FillRowOpsPart0(out);
-    FillRowOpsPart1(out);
-    FillRowOpsPart2(out);
-    FillRowOpsPart3(out);
+    [out]<size_t... K>(std::index_sequence<K...>) {
+      (FillRowOpsPart<K>(out), ...);
+    }(std::make_index_sequence<delegates::kParts>{});
     return out;
   }();
   return ops;
@@ -86,9 +86,12 @@ void DelegateFactory::Init(lua::LuaState& state) {
 // Each phase covers every row before the next begins; rerunning ends in the same state.
 void DelegateFactory::Register() {
   dict.clear();
-  for (const RowOps& row : Rows()) dict.emplace(*row.type, DelegateCreate(row.creator));
+  for (const RowOps& row : Rows()) {
+    dict.emplace(*row.type, [make = row.make](const lua::LuaFunction& func, const lua::LuaTable& self,
+                                              bool withSelf) { return make(func, self, withSelf, false); });
+  }
   typed.clear();
-  for (const RowOps& row : Rows()) typed.emplace(*row.type, row.create);
+  for (const RowOps& row : Rows()) typed.emplace(*row.type, &row);
   for (const RowOps& row : Rows()) row.registerSlots();
   // Plain functions of the base library's signatures stand for its rows.
   for (const RowOps& row : Rows())

@@ -34,13 +34,15 @@ class AnyCallback {
  public:
   AnyCallback() = default;
   template <class D>
-  explicit AnyCallback(D d) : type_(&typeid(D)), value_(std::make_shared<const D>(std::move(d))) {}
+  explicit AnyCallback(D d) : type_(&typeid(D)), value_(std::make_shared<D>(std::move(d))) {}
 
   template <class D>
   const D* As() const {
     return type_ && *type_ == typeid(D) ? static_cast<const D*>(value_.get()) : nullptr;
   }
   const std::type_info* type() const { return type_; }
+  // The callback, untyped (null when empty).
+  const void* get() const { return value_.get(); }
   explicit operator bool() const { return value_ != nullptr; }
 
  private:

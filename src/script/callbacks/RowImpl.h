@@ -1,7 +1,10 @@
 #pragma once
-// Everything a row is, generated from its table line: the do-nothing callback,
-// the creator, the cached typed creation, the check, the push, the class table
-// of its callback objects (+, -, ==, tostring) and the script constructor.
+// A row's own code, generated from its table line: the do-nothing callback, the
+// creator, the cached typed creation, the check, the push, the class table of
+// its callback objects and the operations the shared script side (RowCommon)
+// runs on them.  It is thin: the adapter, the push and read rules and the
+// do-nothing operation belong to the signature (Adapter<Sig>, shared by every row
+// of that signature), the constructor's and operators' bodies to all rows.
 #include <lua.hpp>
 
 #include <functional>
@@ -11,12 +14,15 @@
 #include <tuple>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/lua_engine/Bind.h"
 #include "script/callbacks/Adapter.h"
 #include "script/callbacks/DelegateFactory.h"
+#include "script/callbacks/RowCommon.h"
+#include "script/callbacks/RowOps.h"
+#include "script/callbacks/RowParts.h"
 #include "script/callbacks/Rows.h"
-#include "script/callbacks/StateDelegates.h"
 
 namespace kvl::delegates {
 
@@ -34,107 +40,71 @@ template <class Tuple>
 struct ArgNames;
 template <class... T>
 struct ArgNames<std::tuple<T...>> {
-  static std::string Get() {
-    if constexpr (sizeof...(T) == 0) {
-      return {};
-    } else {
-      std::string out(1, '<');
-      bool first = true;
-      ((out.append(first ? "" : ","), out.append(ArgName<T>()), first = false), ...);
-      out.push_back('>');
-      return out;
-    }
-  }
+  static constexpr TypeArgName kNames[sizeof...(T) + 1] = {&ArgName<T>..., nullptr};
 };
 
-template <class Sig>
-struct DoNothingOf;
-template <class R, class... A>
-struct DoNothingOf<R(A...)> {
-  static R Body(A...) {
-    if constexpr (!std::is_void_v<R>) return ZeroOf<R>();
-  }
-};
+template <int N, RowFunction Fn>
+int RowEntry(lua_State* L);
 
 template <int N>
 struct Row {
   using Def = RowDef<N>;
   using D = typename Def::Type;
   using Fn = typename D::Function;
-  using A = Adapter<D>;
-  static constexpr int kNumber = N;
+  using A = Adapter<typename D::Signature>;
+  static constexpr bool kBaseLibrary = std::string_view(Def::kModule) == "base";
 
   // "Name<Args>" of the row's type; its module is the namespace part.
-  static std::string TypeName() {
-    std::string name = D::KindTag::kName;
-    name.append(ArgNames<typename D::KindTag::Args>::Get());
-    return name;
-  }
+  static std::string TypeName() { return GenericName(D::KindTag::kName, ArgNames<typename D::KindTag::Args>::kNames); }
 
   // Names the type, links it to its plain-function form and makes its class
   // table on first use in every state.  Idempotent.
   static const lua::ClassInfo& Info() {
     static lua::ClassInfo& info = []() -> lua::ClassInfo& {
-      NameUnboundArgumentTypes();
+      NameUnboundArgumentTypes();  // before the type name, which may name them
       lua::ClassInfo& i = lua::Class<D>();
-      i.SetNames(TypeName(), Def::kModule);
-      // A plain function of a base-library row's signature prints as that row.
-      if (std::string_view(Def::kModule) == "base") lua::Class<Fn>().SetNames(TypeName(), Def::kModule);
+      NameRowType(i, lua::Class<Fn>(), kBaseLibrary, TypeName(), Def::kModule, &MakeClassTable);
       lua::LinkBase<D, Fn>();
-      i.autoRegister = &MakeClassTable;
       return i;
     }();
     return info;
   }
 
   static const D& DoNothingDelegate() {
-    static const D nothing = D::template Of<&DoNothingOf<typename D::Signature>::Body>();
+    static const D nothing = D::template Of<&A::Nothing>();
     return nothing;
   }
 
-  static D BindTo(const std::shared_ptr<A>& a) {
-    a->AddBinding();
-    return a->withSelf() ? D::template Bind<&A::CallWithSelf>(a) : D::template Bind<&A::Call>(a);
+  static D BindTo(std::shared_ptr<DelegateAdapter> made) {
+    made->AddBinding();
+    const bool withSelf = made->withSelf();
+    std::shared_ptr<A> a = std::static_pointer_cast<A>(std::move(made));
+    return withSelf ? D::template Bind<&A::CallWithSelf>(std::move(a)) : D::template Bind<&A::Call>(std::move(a));
   }
 
-  // The creator: a new adapter for a live function, else the do-nothing callback.
-  static D Creator(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf) {
+  // A callback on an adapter of a live function, a new one or the one cached in
+  // the function's state; the do-nothing callback for an absent function.
+  static D Make(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf, bool cached) {
     if (!func.IsAlive()) return DoNothingDelegate();
-    return BindTo(std::make_shared<A>(N, func, withSelf ? self : lua::LuaTable{}, withSelf));
+    return BindTo(AdapterFor(cached, typeid(D), N, func, self, withSelf, &A::Make));
   }
-  static AnyCallback CreatorAny(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf) {
-    return AnyCallback(Creator(func, self, withSelf));
-  }
-
-  // The typed creation: the adapter cached in the function's state when there is one.
+  // The typed creation.
   static D Create(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf) {
-    if (!func.IsAlive()) return DoNothingDelegate();
-    const lua::LuaTable held = withSelf ? self : lua::LuaTable{};
-    StateDelegates& cache = StateDelegates::Of(*func.state());
-    const StateDelegates::Key key{typeid(D), IdentityOf(func), IdentityOf(held), withSelf};
-    if (auto found = cache.Find(key)) return BindTo(std::static_pointer_cast<A>(found));
-    auto a = std::make_shared<A>(N, func, held, withSelf);
-    cache.Insert(key, a);
-    return BindTo(a);
+    return Make(func, self, withSelf, true);
   }
-  static AnyCallback CreateAny(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf) {
-    return AnyCallback(Create(func, self, withSelf));
+  static AnyCallback MakeAny(const lua::LuaFunction& func, const lua::LuaTable& self, bool withSelf, bool cached) {
+    return AnyCallback(Make(func, self, withSelf, cached));
   }
 
-  static bool IsObject(lua_State* L, int idx) {
-    lua::ObjectBox* box = lua::ToObjectBox(L, idx);
-    return box && box->h.info == &Info();
-  }
-  static bool Check(lua_State* L, int idx) { return lua_isnil(L, idx) || IsObject(L, idx); }
+  static bool Check(lua_State* L, int idx) { return lua_isnil(L, idx) || IsObjectOf(L, idx, Info()); }
   // The shared do-nothing callback is one script value in each state; other
   // callbacks are pushed as copies.
   static void Push(lua_State* L, const D& d) {
-    Info();
+    const lua::ClassInfo& info = Info();
     if (!d) {
       lua_pushnil(L);
     } else if (const D& nothing = DoNothingDelegate(); d.IsSameObject(nothing)) {
-      D* p = const_cast<D*>(&nothing);  // lives for the process; pushed objects are never changed
-      lua::detail::PushObjectRaw(L, std::shared_ptr<void>(std::shared_ptr<void>{}, p), p, lua::Class<D>());
+      PushLasting(L, &nothing, info);
     } else {
       lua::PushObjectCopy<D>(L, d);
     }
@@ -152,54 +122,6 @@ struct Row {
     }
   }
 
-  // ---------------------------------------------------------------- script side
-
-  // An operand of + and -: nil, a function (converted) or a callback object.
-  static D Operand(lua_State* L, int idx) {
-    if (lua_isnil(L, idx)) return {};
-    if (lua_isfunction(L, idx)) return Create(lua::LuaFunction::FromStack(L, idx), {}, false);
-    if (IsObject(L, idx)) return *lua::ToObject<D>(L, idx);
-    lua::detail::ThrowExpectedObject(L, idx, lua::PrintableName<D>());
-  }
-  static int AddImpl(lua_State* L) {
-    const D a = Operand(L, 1);
-    Push(L, D::Combine(a, Operand(L, 2)));
-    return 1;
-  }
-  static int SubImpl(lua_State* L) {
-    const D a = Operand(L, 1);
-    if (lua_isfunction(L, 2)) {
-      Push(L, DelegateFactory::RemoveDelegate(a, lua::LuaFunction::FromStack(L, 2)));
-    } else {
-      Push(L, DelegateFactory::RemoveDelegate(a, Operand(L, 2)));
-    }
-    return 1;
-  }
-  static int EqImpl(lua_State* L) {
-    lua_pushboolean(L, IsObject(L, 1) && IsObject(L, 2) && *lua::ToObject<D>(L, 1) == *lua::ToObject<D>(L, 2));
-    return 1;
-  }
-  static void MakeClassTable(lua_State* L) {
-    lua::Registrar r(L);
-    r.BeginHiddenClass<D>(TypeName(), Def::kModule);
-    r.RegFunction("__add", lua::Guarded<&AddImpl>);
-    r.RegFunction("__sub", lua::Guarded<&SubImpl>);
-    r.RegFunction("__eq", lua::Guarded<&EqImpl>);
-    r.RegFunction("__tostring", lua::ObjectToString);
-    r.EndClass();
-  }
-
-  // The constructor: (function [, self table]) -> callback object.
-  static int ConstructImpl(lua_State* L) {
-    const int n = lua_gettop(L);
-    if (lua_isnone(L, 1)) lua::detail::ThrowExpected(L, 1, "function");
-    const lua::LuaFunction func = lua::Arg<lua::LuaFunction>::Read(L, 1);
-    const D d = n == 1 ? Create(func, {}, false) : Create(func, lua::Arg<lua::LuaTable>::Read(L, 2), true);
-    Push(L, d);
-    return 1;
-  }
-  static constexpr lua::Entry Construct = lua::Guarded<&ConstructImpl>;
-
   // Fills the per-type slots of the row's type, and of its plain-function form.
   static void RegisterSlots() {
     Info();
@@ -214,32 +136,76 @@ struct Row {
     Slots::check = &Check;
     Slots::push = &PushFunction;
   }
+  static constexpr void (*FunctionSlots())() {
+    if constexpr (kBaseLibrary) {
+      return &RegisterFunctionSlots;
+    } else {
+      return nullptr;
+    }
+  }
+
+  // ---------------------------------------------------------------- script side
+
+  static void MakeClassTable(lua_State* L) {
+    lua::Registrar r(L);
+    r.BeginHiddenClass<D>(TypeName(), Def::kModule);
+    EndRowClass(r, lua::Guarded<&RowEntry<N, RowFunction::Add>>, lua::Guarded<&RowEntry<N, RowFunction::Sub>>,
+                lua::Guarded<&RowEntry<N, RowFunction::Eq>>);
+  }
+
+  // Untyped operands are callbacks of the row's type (null: no callback).
+  static const D& Ref(const void* d) {
+    static const D none;
+    return d ? *static_cast<const D*>(d) : none;
+  }
+  static void PushValue(lua_State* L, const void* d) { Push(L, Ref(d)); }
+  static void PushCombined(lua_State* L, const void* a, const void* b) { Push(L, D::Combine(Ref(a), Ref(b))); }
+  static void PushRemoved(lua_State* L, const void* from, const void* what) {
+    Push(L, DelegateFactory::RemoveDelegate(Ref(from), Ref(what)));
+  }
+  static void PushRemovedFunction(lua_State* L, const void* from, const lua::LuaFunction& func) {
+    Push(L, DelegateFactory::RemoveDelegate(Ref(from), func));
+  }
+  static bool Equal(const void* a, const void* b) { return *static_cast<const D*>(a) == *static_cast<const D*>(b); }
+
+  static constexpr RowOps kOps = {
+      N,
+      Def::kModule,
+      Def::kEntry,
+      &typeid(D),
+      &Info,
+      &MakeAny,
+      &RegisterSlots,
+      FunctionSlots(),
+      lua::Guarded<&RowEntry<N, RowFunction::Construct>>,
+      &PushValue,
+      &PushCombined,
+      &PushRemoved,
+      &PushRemovedFunction,
+      &Equal,
+  };
 };
 
-}  // namespace kvl::delegates
-
-#include "script/callbacks/RowOps.h"
-
-namespace kvl::delegates {
-
-template <int N>
-RowOps OpsOf() {
-  using R = Row<N>;
-  return {N,         R::Def::kModule, R::Def::kEntry,       &typeid(typename R::D), &R::Info,
-          &R::CreatorAny, &R::CreateAny, &R::RegisterSlots, &R::RegisterFunctionSlots, R::Construct};
+template <int N, RowFunction Fn>
+int RowEntry(lua_State* L) {
+  return RunRowFunction(L, Row<N>::kOps, Fn);
 }
 
-template <size_t Begin, size_t... I>
-void FillRowOps(RowOps* out, std::index_sequence<I...>) {
-  ((out[Begin + I] = OpsOf<kRowNumbers[Begin + I]>()), ...);
+template <size_t K, size_t I>
+void FillRowOpsIfInPart(RowOps* out) {
+  if constexpr (kPartition.partOf[I] == K) out[I] = Row<kRowNumbers[I]>::kOps;
+}
+
+template <size_t K>
+void FillRowOpsPart(RowOps* out) {
+  [out]<size_t... I>(std::index_sequence<I...>) {
+    (FillRowOpsIfInPart<K, I>(out), ...);
+  }(std::make_index_sequence<kRows>{});
 }
 
 }  // namespace kvl::delegates
 
-#define KVL_ROWS_PART(k)                                                                             \
-  namespace kvl::delegates {                                                                         \
-  static_assert(kPartBegin[kParts] == static_cast<size_t>(kRowCount));                               \
-  void FillRowOpsPart##k(RowOps* out) {                                                              \
-    FillRowOps<kPartBegin[k]>(out, std::make_index_sequence<kPartBegin[k + 1] - kPartBegin[k]>{});   \
-  }                                                                                                  \
-  }
+// Instantiates part k of the rows.
+#define KVL_ROWS_PART(k)                                   \
+  static_assert((k) < ::kvl::delegates::kParts);           \
+  template void ::kvl::delegates::FillRowOpsPart<(k)>(::kvl::delegates::RowOps*);

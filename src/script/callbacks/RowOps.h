@@ -12,28 +12,29 @@
 namespace kvl::delegates {
 
 struct RowOps {
-  using Create = AnyCallback (*)(const lua::LuaFunction&, const lua::LuaTable&, bool);
   int number = 0;
   const char* module = nullptr;
   const char* entry = nullptr;
   const std::type_info* type = nullptr;
   const lua::ClassInfo& (*info)() = nullptr;
-  Create creator = nullptr;  // a new adapter each time
-  Create create = nullptr;   // through the state's adapter cache
+  // (function, self table, pass self first, through the state's adapter cache
+  // or a new adapter) -> callback.
+  AnyCallback (*make)(const lua::LuaFunction&, const lua::LuaTable&, bool withSelf, bool cached) = nullptr;
   void (*registerSlots)() = nullptr;
-  void (*registerFunctionSlots)() = nullptr;
+  void (*registerFunctionSlots)() = nullptr;  // rows of the base library only
   lua::Entry construct = nullptr;
+
+  // Callbacks of the row's type behind untyped pointers (null: no callback; both
+  // present for `equal`), for the script side's shared code.  The push
+  // operations push one value.
+  void (*push)(lua_State* L, const void* d) = nullptr;
+  void (*pushCombined)(lua_State* L, const void* a, const void* b) = nullptr;
+  void (*pushRemoved)(lua_State* L, const void* from, const void* what) = nullptr;
+  void (*pushRemovedFunction)(lua_State* L, const void* from, const lua::LuaFunction& func) = nullptr;
+  bool (*equal)(const void* a, const void* b) = nullptr;
 };
 
 // Rows in row order.
 const RowOps* AllRowOps();
-
-// Filled by RowsPart<k>.cpp: rows [kPartBegin[k], kPartBegin[k + 1]) by index.
-inline constexpr size_t kParts = 4;
-inline constexpr size_t kPartBegin[kParts + 1] = {0, 37, 74, 111, 146};
-void FillRowOpsPart0(RowOps* out);
-void FillRowOpsPart1(RowOps* out);
-void FillRowOpsPart2(RowOps* out);
-void FillRowOpsPart3(RowOps* out);
 
 }  // namespace kvl::delegates

@@ -186,15 +186,9 @@ using P = std::shared_ptr<T>;
   X(146, (e::EventAction<e::Vector2>),                   "engine.Events", "EventAction_engine_Vector2")
 // clang-format on
 
-// Types the rows' type arguments name that no binding registers, with the
-// script names their printable names take.  Idempotent.
-inline void NameUnboundArgumentTypes() {
-  lua::Class<e::LoadSceneMode>().SetNames("LoadSceneMode", "engine");
-  lua::Class<e::RectOffset>().SetNames("RectOffset", "engine");
-  lua::Class<e::PhysicsScene>().SetNames("PhysicsScene", "engine");
-  lua::Class<e::ModifiableContactPair>().SetNames("ModifiableContactPair", "engine");
-  lua::Class<e::NativeArray<e::ModifiableContactPair>>().SetNames("NativeArray<engine.ModifiableContactPair>", "engine");
-}
+// Names the types that the rows' type arguments use but no binding registers,
+// as the rows' printable names show them.  Idempotent.
+void NameUnboundArgumentTypes();
 
 // The modules holding constructors, in the order the module tree opens them.
 inline constexpr const char* kConstructorModules[] = {

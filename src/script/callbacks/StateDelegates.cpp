@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/lua/StackCheck.h"
+
 namespace kvl::delegates {
 
 namespace {
@@ -12,6 +14,7 @@ char stateKey;  // registry key of the state's StateDelegates (a light pointer)
 
 StateDelegates& StateDelegates::Of(lua::LuaState& state) {
   lua_State* L = state.L();
+  lua::StackCheck check(L);
   lua_pushlightuserdata(L, &stateKey);
   lua_rawget(L, LUA_REGISTRYINDEX);
   auto* found = static_cast<StateDelegates*>(lua_touserdata(L, -1));

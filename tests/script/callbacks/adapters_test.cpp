@@ -198,6 +198,57 @@ TEST_F(AdaptersTest, ScriptErrorsReachTheInvokerWithTheStackRestored) {
   EXPECT_EQ(lua_gettop(L), top);
 }
 
+// Rows of one signature share their adapter code, but not their callbacks:
+// each converts to its own row, compares and combines only within it.
+TEST_F(AdaptersTest, RowsOfOneSignatureStayApart) {
+  Run("got = ''; function f(n) got = got .. n .. ';' end");
+  struct Case {
+    int row;
+    const char* ctor;
+    const char* printable;
+  } cases[] = {
+      {4, "base.Action_int", "base.Action<int>"},
+      {26, "motion.tween.TweenCallback_int", "motion.tween.TweenCallback<int>"},
+      {33, "motion.tween.core.Setter_int", "motion.tween.core.Setter<int>"},
+      {142, "engine.Events.EventAction_int", "engine.Events.EventAction<int>"},
+  };
+  for (const Case& k : cases) {
+    Run(std::string("cb = ") + k.ctor + "(f); same = cb == " + k.ctor + "(f); both = cb + f");
+    lua_getglobal(L, "cb");
+    EXPECT_EQ(DelegateFactory::RowOf(L, -1), k.row) << k.ctor;
+    lua_pop(L, 1);
+    EXPECT_EQ(Text("same"), "true") << k.ctor;
+    for (const Case& other : cases) {
+      if (other.row == k.row) continue;
+      Run(std::string("eq = cb == ") + other.ctor + "(f); ok, err = pcall(function() return cb + " + other.ctor +
+          "(f) end)");
+      EXPECT_EQ(Text("eq"), "false") << k.ctor << " == " << other.ctor;
+      EXPECT_EQ(Text("ok"), "false") << k.ctor << " + " << other.ctor;
+      EXPECT_NE(Text("err").find(std::string(k.printable) + " expected, got " + other.printable), std::string::npos)
+          << Text("err");
+    }
+  }
+  Run("got = ''");
+  Global<142>("both")(1);  // the last case's: f twice on one adapter
+  Run("a = base.Action_int(f)");
+  Global<4>("a")(2);
+  EXPECT_EQ(Text("got"), "1;1;2;");
+}
+
+// A function may close its own state; the call ends (results read, stack
+// checked) before the state goes.
+TEST_F(AdaptersTest, AFunctionThatClosesItsStateEndsTheCallFirst) {
+  lua_register(L, "close_state", [](lua_State* l) -> int {
+    lua::LuaState::From(l)->Close();
+    return 0;
+  });
+  Run("getter = motion.tween.core.Getter_int(function() close_state() return 7 end)");
+  const RowType<32> getter = Global<32>("getter");
+  EXPECT_EQ(getter(), 7);
+  EXPECT_TRUE(state_.IsClosed());
+  EXPECT_THROW(getter(), lua::LuaException);  // its function went with the state
+}
+
 TEST_F(AdaptersTest, PlainFunctionParametersTakeFunctionsAndCallbackObjects) {
   // What bound members with std::function parameters (completions, timers) read.
   Run("n = 0; obj = base.Action(function() n = n + 1 end); fn = function() n = n + 10 end");

@@ -1,0 +1,1 @@
+// The object of a precompiled-header target (the header is its product).
