@@ -111,12 +111,20 @@ if(KVL_PCH)
   endif()
   kvl_use_pch(kvl_pch_programs ${kvl_programs})
   if(kvl_test_targets)
-    # Executables compile with -fPIE, so the tests have their own.
-    list(GET kvl_test_targets 0 kvl_first_test)
-    target_precompile_headers(${kvl_first_test} PRIVATE ${KVL_PCH_TEST})
-    list(REMOVE_AT kvl_test_targets 0)
-    kvl_use_pch(${kvl_first_test} ${kvl_test_targets})
-    list(INSERT kvl_test_targets 0 ${kvl_first_test})
+    # The tests' own (executables: -fPIE), made with the tests' definitions and, below,
+    # their options, so it is valid for every test; its include paths find every
+    # header of the set.  A test with definitions of its own compiles without it.
+    add_library(kvl_pch_tests OBJECT ${CMAKE_SOURCE_DIR}/cmake/pch/Empty.cpp)
+    target_include_directories(kvl_pch_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(kvl_pch_tests PRIVATE kvl_all GTest::gtest GTest::gmock)
+    target_compile_definitions(kvl_pch_tests PRIVATE
+      KVL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVL_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    set_target_properties(kvl_pch_tests PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(kvl_pch_tests PRIVATE -fPIE)
+    target_precompile_headers(kvl_pch_tests PRIVATE ${KVL_PCH_TEST})
+    set(kvl_other_tests ${kvl_test_targets})
+    list(REMOVE_ITEM kvl_other_tests test_tools)
+    kvl_use_pch(kvl_pch_tests ${kvl_other_tests})
   endif()
 endif()
 
@@ -189,7 +197,10 @@ endif()
 # -O1 in the binding layer's templates; the libraries keep the warning.
 set(KVL_TEST_OPTIMIZATION "-O0" CACHE STRING "Optimisation flag of the test files in optimised configurations")
 if(KVL_TEST_OPTIMIZATION)
-  foreach(t ${kvl_test_targets})
+  foreach(t ${kvl_test_targets} kvl_pch_tests)
+    if(NOT TARGET ${t})
+      continue()
+    endif()
     target_compile_options(${t} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${KVL_TEST_OPTIMIZATION}>)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${t} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
