@@ -1,16 +1,16 @@
 # Build-speed settings, applied to the targets defined before this file is
 # included (include it last).  Nothing here changes what the code does, only how
-# it is compiled: the split of the callback rows, precompiled headers, unity
+# it is compiled: the split of the callback rows, precompiled headers, batched
 # builds (batches of files compiled as one), the linker and the optimisation of
 # the test code.  Each has a switch:
 #   KVL_PCH            precompiled headers (off by default under ccache)
-#   KVL_UNITY_LIBS     unity builds of the libraries, KVL_UNITY_LIB_ALONE below
-#   KVL_UNITY_TESTS    unity builds of the tests, KVL_UNITY_TEST_ALONE below
+#   KVL_BATCH_LIBS     batched builds of the libraries, KVL_BATCH_LIB_ALONE below
+#   KVL_BATCH_TESTS    batched builds of the tests, KVL_BATCH_TEST_ALONE below
 #   KVL_LLD            link with lld
 #   KVL_TEST_OPTIMIZATION
-# A file added to a unity-built target may clash with a file of its batch
-# (file-local names defined twice: "redefinition of ..." in a unity_*_cxx.cxx);
-# list it in the target's ALONE list.
+# A file added to a batched target may clash with a file of its batch (file-local
+# names defined twice: "redefinition of ..."); list it in the target's ALONE list
+# (cmake/batch-clashes.sh BUILD_DIR names the candidates).
 
 # ---------------------------------------------------------------- callback rows
 
@@ -128,16 +128,65 @@ if(KVL_PCH)
   endif()
 endif()
 
-# ---------------------------------------------------------------- unity builds of the libraries
+# ---------------------------------------------------------------- batched builds of the libraries
 
-set(KVL_UNITY_BATCH 8 CACHE STRING "Files per batch of the unity builds")
+set(KVL_BATCH_SIZE 8 CACHE STRING "Files per batch of the batched builds")
 
-# Each library compiles its files in batches of KVL_UNITY_BATCH.  The libraries
-# made of few heavy files (the callback rows, the module tree) gain nothing from
-# it and stay out.  A file whose file-local names clash with another's in its
-# batch compiles alone: list it in KVL_UNITY_LIB_ALONE.
-option(KVL_UNITY_LIBS "Compile the libraries' files in batches" ON)
-set(KVL_UNITY_LIB_ALONE
+# kvl_batch_sources(target alone...): the target's .cpp files, except the `alone`
+# ones (paths from the source root), compile as generated batch files of
+# KVL_BATCH_SIZE that include them in order; each batch is rewritten only when its
+# list changes.
+function(kvl_batch_sources target)
+  set(alone)
+  foreach(f ${ARGN})
+    list(APPEND alone ${CMAKE_SOURCE_DIR}/${f})
+  endforeach()
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(batched)
+  foreach(f ${srcs})
+    cmake_path(ABSOLUTE_PATH f BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
+    if(path MATCHES "\\.cpp$" AND NOT path IN_LIST alone AND EXISTS ${path})
+      list(APPEND batched ${path})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(k 0)
+  set(text "")
+  set(members)
+  foreach(path ${batched})
+    string(APPEND text "#include \"${path}\"\n")
+    list(APPEND members ${path})
+    list(LENGTH members n)
+    if(n EQUAL KVL_BATCH_SIZE)
+      kvl_write_batch(${target} ${k} "${text}")
+      math(EXPR k "${k} + 1")
+      set(text "")
+      set(members)
+    endif()
+  endforeach()
+  if(members)
+    kvl_write_batch(${target} ${k} "${text}")
+  endif()
+  set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+endfunction()
+
+function(kvl_write_batch target k text)
+  set(out ${CMAKE_BINARY_DIR}/batches/${target}_${k}.cpp)
+  file(WRITE ${out}.new "// Generated: one batch of ${target}'s files, compiled as one.\n${text}")
+  configure_file(${out}.new ${out} COPYONLY)
+  target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# Each library compiles its files in batches.  The libraries made of few heavy
+# files (the callback rows, the module tree) gain nothing from it and stay out.
+# A file whose file-local names clash with another's in its batch compiles alone:
+# list it in KVL_BATCH_LIB_ALONE.
+option(KVL_BATCH_LIBS "Compile the libraries' files in batches" ON)
+set(KVL_BATCH_LIB_ALONE
   src/host/InstanceLock.cpp
   src/net/QzSocket.cpp
   src/platform/base/TcpSocket.cpp
@@ -151,15 +200,12 @@ set(KVL_UNITY_LIB_ALONE
   src/platform/sdk/Store.cpp
   src/scene/QzPath.cpp
 )
-if(KVL_UNITY_LIBS)
+if(KVL_BATCH_LIBS)
   foreach(t kvl_platform_base kvl_platform_engine kvl_platform_lua kvl_platform_lua_engine kvl_platform_sdk kvl_core
             kvl_script_core kvl_host kvl_net kvl_scene kvl_ui kvl_services)
     if(TARGET ${t})
-      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVL_UNITY_BATCH})
+      kvl_batch_sources(${t} ${KVL_BATCH_LIB_ALONE})
     endif()
-  endforeach()
-  foreach(f ${KVL_UNITY_LIB_ALONE})
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endforeach()
 endif()
 
@@ -210,9 +256,9 @@ endif()
 
 # Each test executable compiles its files in batches that share one parse of the
 # test framework's and the project's headers.  A test file whose file-local names
-# clash with another's in its batch compiles alone: list it in KVL_UNITY_TEST_ALONE.
-option(KVL_UNITY_TESTS "Compile the test executables' files in batches" ON)
-set(KVL_UNITY_TEST_ALONE
+# clash with another's in its batch compiles alone: list it in KVL_BATCH_TEST_ALONE.
+option(KVL_BATCH_TESTS "Compile the test executables' files in batches" ON)
+set(KVL_BATCH_TEST_ALONE
   tests/core/gameutil_hash_test.cpp
   tests/core/gameutil_interop_test.cpp
   tests/host/bindings_test.cpp
@@ -231,12 +277,8 @@ set(KVL_UNITY_TEST_ALONE
   tests/ui/gameutil_rtl_test.cpp
 )
 
-if(KVL_TESTS AND KVL_UNITY_TESTS)
+if(KVL_TESTS AND KVL_BATCH_TESTS)
   foreach(t ${kvl_test_targets})
-    set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KVL_UNITY_BATCH})
-  endforeach()
-  foreach(f ${KVL_UNITY_TEST_ALONE})
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/${f} DIRECTORY ${CMAKE_SOURCE_DIR}/tests
-                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    kvl_batch_sources(${t} ${KVL_BATCH_TEST_ALONE})
   endforeach()
 endif()

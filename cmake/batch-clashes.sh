@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Lists the source files named by compile errors, the candidates for
-# KVL_UNITY_LIB_ALONE / KVL_UNITY_TEST_ALONE in cmake/BuildSpeed.cmake when a
-# build fails only in unity batches ("redefinition of ..." in a unity_*_cxx.cxx).
-#   cmake/unity-clashes.sh BUILD_DIR
+# KVL_BATCH_LIB_ALONE / KVL_BATCH_TEST_ALONE in cmake/BuildSpeed.cmake when a
+# build fails only in batched builds ("redefinition of ..." between batch-mates).
+#   cmake/batch-clashes.sh BUILD_DIR
 # Add the files, reconfigure and run it again until it prints nothing: moving a
 # file out of a batch shifts the files after it.
 set -eu
