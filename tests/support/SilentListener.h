@@ -24,7 +24,7 @@ class SilentListener {
       throw std::runtime_error("cannot open a loopback listener");
     port_ = ntohs(address.sin_port);
   }
-  ~SilentListener() { ::close(fd_); }
+  ~SilentListener() { Close(); }
   SilentListener(const SilentListener&) = delete;
   SilentListener& operator=(const SilentListener&) = delete;
 
@@ -34,6 +34,13 @@ class SilentListener {
   bool HasPendingConnection(int ms) const {
     pollfd pending{fd_, POLLIN, 0};
     return ::poll(&pending, 1, ms) == 1;
+  }
+  // Accepts the waiting connection, waiting up to `ms`: its descriptor, -1 when none came.
+  int Accept(int ms) const { return HasPendingConnection(ms) ? ::accept(fd_, nullptr, nullptr) : -1; }
+  // Closes the listener: connects to the port are refused from then on.
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
   }
 
  private:

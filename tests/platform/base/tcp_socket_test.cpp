@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/SilentListener.h"
+
 namespace kvl::base {
 namespace {
 
@@ -29,33 +31,18 @@ constexpr int kWaitMs = 20000;  // bound of every wait; never reached when thing
 // A loopback peer: listens on a free port and accepts one connection on request.
 class Peer {
  public:
-  Peer() : listen_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(listen_, 4) != 0 || ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-      throw std::runtime_error("cannot open a loopback listener");
-    port_ = ntohs(address.sin_port);
-  }
+  Peer() = default;
   ~Peer() {
     if (conn_ >= 0) ::close(conn_);
-    if (listen_ >= 0) ::close(listen_);
   }
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listen_.port(); }
   // Closes the listener: connects to the port are refused from then on.
-  void StopListening() {
-    ::close(listen_);
-    listen_ = -1;
-  }
+  void StopListening() { listen_.Close(); }
   void Accept() {
-    pollfd pending{listen_, POLLIN, 0};
-    ASSERT_EQ(::poll(&pending, 1, kWaitMs), 1);
-    conn_ = ::accept(listen_, nullptr, nullptr);
+    conn_ = listen_.Accept(kWaitMs);
     ASSERT_GE(conn_, 0);
   }
   void Send(const std::string& text) { ASSERT_EQ(::send(conn_, text.data(), text.size(), 0), ssize_t(text.size())); }
@@ -77,9 +64,8 @@ class Peer {
   }
 
  private:
-  int listen_;
+  kvl::test::SilentListener listen_;
   int conn_ = -1;
-  int port_ = 0;
 };
 
 // Connects and waits for the completion, which must come exactly once.
