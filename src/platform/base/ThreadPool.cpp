@@ -38,7 +38,7 @@ void ThreadPool::Post(Task task, Done done) {
   {
     std::lock_guard lock(mutex_);
     // While shutting down, a running task may still queue its own follow-ups.
-    if (stopping_ && tPool != this) throw std::runtime_error("thread pool is shut down");
+    if (stopping_ && !IsWorker()) throw std::runtime_error("thread pool is shut down");
     queue_.push_back({std::move(task), std::move(done)});
     if (queue_.size() > idle_ && workers_.size() < limit_) workers_.emplace_back([this] { WorkLoop(); });
   }
